@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct LfoSettings
+{
+    float rate = 1.0f;
+    bool sync = false;
+    float beats = 1.0f;
+    int32_t mode = 0;
+    int32_t shape = 1;
+    float rise = 0.0f;
+    float delay = 0.0f;
+    float smooth = 0.0f;
+    float phase = 0.0f;
+};
+
+struct LfoState
+{
+    float elapsed = 0.0f;
+    float held = 0.0f;
+    uint32_t seed = 1;
+    bool started = false;
+};
+
+namespace LfoMode
+{
+enum : int32_t { trig = 0, free = 1, oneShot = 2 };
+}
+
+namespace LfoShape
+{
+enum : int32_t { custom = 0, sine, triangle, sawUp, sawDown, square, pulse, stepRandom, smoothRandom };
+}
+
+struct SyncDivision
+{
+    const char* name;
+    double beats;
+};
+
+constexpr int numSyncDivisions = 18;
+extern const std::array<SyncDivision, numSyncDivisions> syncDivisions;
+
+// Beat length of a division value as stored in a parameter (truncated, clamped to the table).
+float divisionBeats (float divisionValue);
+
+// Reads LFO number k (0..3) from a parameter array in table order.
+LfoSettings lfoSettingsFromParams (const float* params, int lfoIndex);
+
+// Hash behind the two random shapes: 0..1 for step n under a seed.
+float lfoHash (uint32_t n, uint32_t seed);
+
+float shapeValue (int32_t shape, const float* custom, int64_t cycle, float x, uint32_t seed);
+
+void fillShape (float* points, int32_t shape);
+
+float evaluateLfo (LfoState& state, float dt, const LfoSettings& s, const float* custom, double time, double tempo);

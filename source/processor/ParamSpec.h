@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The single declaration of every host parameter. A row's position is its index: the engine,
+// the effects and the modulation matrix address parameters by index, state and presets by id.
+
+enum class ParamKind : int32_t { continuous = 0, integer = 1, toggle = 2, choice = 3 };
+enum class ParamSkew : int32_t { linear = 0, logarithmic = 1, power = 2 };
+enum class ModScope : int32_t { none = 0, voice = 1, global = 2 };
+
+struct ParamSpec
+{
+    juce::String id;
+    juce::String name;
+    ParamKind kind = ParamKind::continuous;
+    float min = 0.0f;
+    float max = 1.0f;
+    float defaultValue = 0.0f;
+    ParamSkew skew = ParamSkew::linear;
+    juce::String unit;
+    ModScope modScope = ModScope::none;
+    juce::StringArray choices;
+};
+
+constexpr int numParams = 262;
+
+const std::array<ParamSpec, numParams>& paramSpecs();
+
+// Index of the row with this id, or -1.
+int paramIndexOf (const juce::String& id);
+
+// Ascending indices of every modulation destination (148 rows).
+const std::vector<int>& modTargetList();
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+float toNormalised (const ParamSpec& row, float plainValue);
+float fromNormalised (const ParamSpec& row, float normalisedValue);
+
+juce::String formatParamValue (const ParamSpec& row, float value);
+float parseParamText (const ParamSpec& row, const juce::String& text);
+
+juce::String hostParamName (const ParamSpec& row);
+
+// The table defaults in index order.
+const std::array<float, numParams>& paramDefaults();

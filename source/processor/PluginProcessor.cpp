@@ -1,0 +1,415 @@
+#include "PluginProcessor.h"
+
+#include "MidiSegments.h"
+#include "engine/Modulation.h"
+
+#include <cmath>
+
+namespace
+{
+const int masterVolRow = paramIndexOf ("master_vol");
+const int masterTrimRow = paramIndexOf ("master_trim");
+const int firstMacroRow = paramIndexOf ("macro1");
+
+void raiseTo (std::atomic<float>& stored, float value)
+{
+    float current = stored.load();
+    while (value > current && ! stored.compare_exchange_weak (current, value))
+    {
+    }
+}
+
+float absolutePeak (const float* samples, int numSamples)
+{
+    float peak = 0.0f;
+    for (int i = 0; i < numSamples; ++i)
+        peak = std::max (peak, std::abs (samples[i]));
+    return peak;
+}
+} // namespace
+
+ZindoAudioProcessor::ZindoAudioProcessor()
+    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "Parameters", createParameterLayout())
+{
+    for (size_t i = 0; i < fxOrder.size(); ++i)
+        fxOrder[i].store (fx::defaultEffectOrder[i]);
+    for (auto& shape : lfoShapes)
+        fillShape (shape.data(), LfoShape::sine);
+    for (auto& sample : scopeRing)
+        sample.store (0.0f, std::memory_order_relaxed);
+    for (auto& value : publishedSourceValues)
+        value.store (0.0f);
+
+    engine = std::make_unique<SynthEngine>();
+    effects = fx::createEffects();
+
+    masterGain.setCurrentAndTargetValue (0.0f);
+
+    const auto& rows = paramSpecs();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        rawParams[i] = parameters.getRawParameterValue (rows[i].id);
+        jassert (rawParams[i] != nullptr);
+    }
+
+    paramSnapshot = paramDefaults();
+    globalParams = paramSnapshot;
+
+    presetManager = std::make_unique<PresetManager> (parameters, modSlots);
+}
+
+ZindoAudioProcessor::~ZindoAudioProcessor()
+{
+    // The preset manager refers to the parameters and slots, and the effects and engine may be
+    // large: release them explicitly in the documented order before the members go.
+    presetManager.reset();
+    for (auto& effect : effects)
+        effect.reset();
+    engine.reset();
+}
+
+bool ZindoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+        && layouts.getMainInputChannelSet().size() == 0;
+}
+
+void ZindoAudioProcessor::prepareToPlay (double newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    engine->prepare (newSampleRate);
+    for (auto& effect : effects)
+        effect->prepare (newSampleRate);
+    wasActive.fill (false);
+
+    limiter.prepare (newSampleRate);
+
+    masterGain.reset ((int) std::floor (0.02 * newSampleRate));
+    masterGain.setCurrentAndTargetValue (masterGainTarget (rawParams[(size_t) masterVolRow]->load(),
+                                                           rawParams[(size_t) masterTrimRow]->load()));
+
+    lfoStates.fill (LfoState {});
+
+    pitchBend = 0.0f;
+    modWheel = 0.0f;
+    aftertouch = 0.0f;
+    time = 0.0;
+}
+
+float ZindoAudioProcessor::masterGainTarget (float masterDb, float trimDb) const
+{
+    const float db = masterDb + trimDb;
+    return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
+}
+
+BlockContext ZindoAudioProcessor::makeContext (int firstSample) const
+{
+    BlockContext ctx;
+    ctx.params = paramSnapshot.data();
+    ctx.connections = activeConnections.data();
+    ctx.numConnections = numActiveConnections;
+    for (size_t k = 0; k < lfoShapes.size(); ++k)
+        ctx.customShapes[k] = lfoShapes[k].data();
+    ctx.tempo = tempo;
+    ctx.time = time + firstSample / sampleRate;
+    ctx.modWheel = modWheel;
+    ctx.aftertouch = aftertouch;
+    ctx.pitchBend = pitchBend;
+    return ctx;
+}
+
+void ZindoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+
+    if (buffer.getNumChannels() < 2)
+        return;
+
+    const int n = buffer.getNumSamples();
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+
+    takeParameterSnapshot();
+    compactConnections();
+    updateTempo();
+
+    if (allSoundOffRequested.exchange (false))
+        engine->allSoundOff();
+
+    applyKeyboardEvents();
+
+    forEachMidiSegment (
+        midi, n,
+        [&] (int start, int end) { engine->renderVoices (left + start, right + start, end - start, makeContext (start)); },
+        [&] (const juce::uint8* data, int numBytes, int position) { handleMidiMessage (data, numBytes, position); });
+
+    computeGlobalSources (n);
+    modulateGlobal (paramSnapshot, activeConnections.data(), numActiveConnections, globalSourceValues.data(), globalParams);
+
+    runEffects (left, right, n);
+    applyMasterGain (left, right, n);
+    limiter.process (left, right, n);
+    writeScope (left, right, n);
+    raisePeaks (left, right, n);
+
+    time += n / sampleRate;
+}
+
+void ZindoAudioProcessor::takeParameterSnapshot()
+{
+    for (size_t i = 0; i < rawParams.size(); ++i)
+        paramSnapshot[i] = rawParams[i]->load();
+}
+
+void ZindoAudioProcessor::compactConnections()
+{
+    numActiveConnections = 0;
+    for (const auto& slot : modSlots)
+    {
+        const int source = slot.source.load();
+        const int dest = slot.dest.load();
+        const float amount = slot.amount.load();
+        // A NaN amount compares unequal to 0 and is passed on; modulation keeps it away from audio.
+        if (source == ModSource::none || dest < 0 || amount == 0.0f)
+            continue;
+        activeConnections[(size_t) numActiveConnections++] = { source, dest, amount, slot.bipolar.load() != 0 };
+    }
+}
+
+void ZindoAudioProcessor::updateTempo()
+{
+    auto* playHead = getPlayHead();
+    if (playHead == nullptr)
+        return;
+    if (const auto position = playHead->getPosition())
+        if (const auto bpm = position->getBpm())
+            tempo = juce::jlimit (20.0, 400.0, *bpm);
+}
+
+void ZindoAudioProcessor::queueKeyEvent (int note, float velocity, bool on)
+{
+    if (keyQueue.getFreeSpace() < 1)
+        return;
+    const auto scope = keyQueue.write (1);
+    const int index = scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2;
+    keyQueueStorage[(size_t) index] = { note, velocity, on ? 1 : 0 };
+}
+
+void ZindoAudioProcessor::applyKeyboardEvents()
+{
+    const auto ctx = makeContext (0);
+    const auto apply = [&] (const KeyEvent& e)
+    {
+        if (e.on != 0)
+        {
+            lastVelocity = e.velocity;
+            engine->noteOn (e.note, e.velocity, ctx);
+        }
+        else
+        {
+            engine->releaseKey (e.note, ctx);
+        }
+    };
+
+    const auto scope = keyQueue.read (keyQueue.getNumReady());
+    for (int i = 0; i < scope.blockSize1; ++i)
+        apply (keyQueueStorage[(size_t) (scope.startIndex1 + i)]);
+    for (int i = 0; i < scope.blockSize2; ++i)
+        apply (keyQueueStorage[(size_t) (scope.startIndex2 + i)]);
+}
+
+void ZindoAudioProcessor::handleMidiMessage (const juce::uint8* data, int numBytes, int position)
+{
+    if (numBytes < 2)
+        return;
+
+    const int status = data[0] & 0xF0;
+    const int data1 = data[1] & 0x7F;
+    const int data2 = numBytes > 2 ? (data[2] & 0x7F) : 0;
+    const auto ctx = [this, position] { return makeContext (position); };
+
+    switch (status)
+    {
+        case 0x90:
+            if (numBytes < 3)
+                return;
+            if (data2 > 0)
+            {
+                lastVelocity = (float) data2 / 127.0f;
+                engine->noteOn (data1, lastVelocity, ctx());
+            }
+            else
+            {
+                engine->releaseKey (data1, ctx());
+            }
+            break;
+
+        case 0x80:
+            engine->releaseKey (data1, ctx());
+            break;
+
+        case 0xE0:
+            if (numBytes < 3)
+                return;
+            pitchBend = juce::jlimit (-1.0f, 1.0f, (float) ((data2 << 7 | data1) - 8192) / 8192.0f);
+            break;
+
+        case 0xD0:
+            aftertouch = (float) data1 / 127.0f;
+            break;
+
+        case 0xB0:
+            if (numBytes < 3)
+                return;
+            if (data1 == 1)
+                modWheel = (float) data2 / 127.0f;
+            else if (data1 == 64)
+                engine->setSustain (data2 > 63, ctx());
+            else if (data1 == 120)
+                engine->allSoundOff();
+            else if (data1 == 123)
+                engine->allNotesOff();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void ZindoAudioProcessor::computeGlobalSources (int numSamples)
+{
+    const auto dt = (float) (numSamples / sampleRate);
+
+    globalSourceValues.fill (0.0f);
+    for (int k = 0; k < 4; ++k)
+        globalSourceValues[(size_t) (ModSource::lfo1 + k)] =
+            evaluateLfo (lfoStates[(size_t) k], dt, lfoSettingsFromParams (paramSnapshot.data(), k),
+                         lfoShapes[(size_t) k].data(), time, tempo);
+
+    for (int k = 0; k < 4; ++k)
+        globalSourceValues[(size_t) (ModSource::macro1 + k)] = paramSnapshot[(size_t) (firstMacroRow + k)];
+
+    globalSourceValues[ModSource::velocity] = lastVelocity;
+    globalSourceValues[ModSource::modWheel] = modWheel;
+    globalSourceValues[ModSource::aftertouch] = aftertouch;
+    globalSourceValues[ModSource::pitchBend] = pitchBend;
+
+    for (size_t s = 0; s < globalSourceValues.size(); ++s)
+        publishedSourceValues[s].store (globalSourceValues[s]);
+}
+
+void ZindoAudioProcessor::setFxOrder (const fx::EffectOrder& order)
+{
+    const auto& stored = fx::isValidEffectOrder (order) ? order : fx::defaultEffectOrder;
+    for (size_t i = 0; i < fxOrder.size(); ++i)
+        fxOrder[i].store (stored[i]);
+}
+
+fx::EffectOrder ZindoAudioProcessor::getFxOrder() const
+{
+    fx::EffectOrder order {};
+    for (size_t i = 0; i < fxOrder.size(); ++i)
+        order[i] = fxOrder[i].load();
+    return order;
+}
+
+void ZindoAudioProcessor::runEffects (float* left, float* right, int numSamples)
+{
+    const auto requested = getFxOrder();
+    orderInUse = fx::isValidEffectOrder (requested) ? requested : fx::defaultEffectOrder;
+
+    const fx::EffectContext context { globalParams.data(), tempo };
+    for (const int index : orderInUse)
+    {
+        auto& effect = *effects[(size_t) index];
+        const bool on = effect.isEnabled (context);
+        if (on)
+            effect.process (left, right, numSamples, context);
+        else if (wasActive[(size_t) index])
+            effect.reset();
+        wasActive[(size_t) index] = on;
+    }
+}
+
+void ZindoAudioProcessor::applyMasterGain (float* left, float* right, int numSamples)
+{
+    masterGain.setTargetValue (masterGainTarget (globalParams[(size_t) masterVolRow], paramSnapshot[(size_t) masterTrimRow]));
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = masterGain.getNextValue();
+        left[i] *= g;
+        right[i] *= g;
+    }
+}
+
+void ZindoAudioProcessor::writeScope (const float* left, const float* right, int numSamples)
+{
+    int index = scopeWriteIndex.load (std::memory_order_relaxed);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        scopeRing[(size_t) index].store ((left[i] + right[i]) * 0.5f, std::memory_order_relaxed);
+        index = (index + 1) & (scopeSize - 1);
+    }
+    scopeWriteIndex.store (index, std::memory_order_relaxed);
+}
+
+void ZindoAudioProcessor::raisePeaks (const float* left, const float* right, int numSamples)
+{
+    const float pL = absolutePeak (left, numSamples);
+    const float pR = absolutePeak (right, numSamples);
+    raiseTo (peakLeft, pL);
+    raiseTo (peakRight, pR);
+    raiseTo (peakLevel, std::max (pL, pR));
+}
+
+juce::AudioProcessorEditor* ZindoAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+int ZindoAudioProcessor::getNumPrograms()
+{
+    return std::max (1, presetManager->getNumPresets());
+}
+
+int ZindoAudioProcessor::getCurrentProgram()
+{
+    return std::max (0, presetManager->getCurrentIndex());
+}
+
+void ZindoAudioProcessor::setCurrentProgram (int index)
+{
+    // Re-selecting the current program after the user edited the sound keeps the edits.
+    if (index == presetManager->getCurrentIndex() && presetManager->isModified())
+        return;
+    presetManager->loadPreset (index);
+}
+
+const juce::String ZindoAudioProcessor::getProgramName (int index)
+{
+    return presetManager->getPresetName (index);
+}
+
+void ZindoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    presetManager->writeToState();
+    if (const auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void ZindoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        return;
+
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    presetManager->readFromState();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZindoAudioProcessor();
+}

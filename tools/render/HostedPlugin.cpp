@@ -1,0 +1,160 @@
+#include "HostedPlugin.h"
+
+#include "processor/ParamSpec.h"
+
+#include <unordered_map>
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginFormat> makeFormat (PluginFormatKind format)
+{
+    if (format == PluginFormatKind::lv2)
+        return std::make_unique<juce::LV2PluginFormat>();
+    return std::make_unique<juce::VST3PluginFormat>();
+}
+
+std::optional<juce::PluginDescription> findVst3Description (juce::AudioPluginFormat& format, const juce::File& bundle)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundle.getFullPathName());
+
+    if (found.isEmpty())
+        return std::nullopt;
+    return *found.getFirst();
+}
+
+// JUCE's LV2 host finds plug-ins by URI in the bundles of the directories it scans, so the
+// bundle's directory is scanned and the plug-in picked by its URI.
+std::optional<juce::PluginDescription> findLv2Description (juce::AudioPluginFormat& format, const juce::File& bundle)
+{
+    const juce::FileSearchPath searchPath (bundle.getParentDirectory().getFullPathName());
+    if (! format.searchPathsForPlugins (searchPath, false).contains (zindoLv2Uri))
+        return std::nullopt;
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, zindoLv2Uri);
+
+    if (found.isEmpty())
+        return std::nullopt;
+    return *found.getFirst();
+}
+} // namespace
+
+juce::String hostedParameterId (PluginFormatKind format, const juce::String& paramId)
+{
+    if (format == PluginFormatKind::lv2)
+        return "des:" + juce::String (zindoLv2Uri) + ":" + paramId;
+
+    // Built with JUCE_USE_STUDIO_ONE_COMPATIBLE_PARAMETERS, the top bit of the hash is cleared.
+    return juce::String ((juce::uint32) paramId.hashCode() & 0x7fffffffu);
+}
+
+std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, PluginFormatKind format,
+                                                  double sampleRate, int blockSize, juce::String& error)
+{
+    error = "cannot load plug-in: " + bundle.getFullPathName();
+
+    if (! bundle.isDirectory())
+        return nullptr;
+
+    auto pluginFormat = makeFormat (format);
+    const auto description = format == PluginFormatKind::lv2 ? findLv2Description (*pluginFormat, bundle)
+                                                             : findVst3Description (*pluginFormat, bundle);
+    if (! description)
+        return nullptr;
+
+    juce::String reason;
+    auto instance = pluginFormat->createInstanceFromDescription (*description, sampleRate, blockSize, reason);
+    if (instance == nullptr)
+    {
+        if (reason.isNotEmpty())
+            error << " (" << reason << ")";
+        return nullptr;
+    }
+
+    error.clear();
+    return std::unique_ptr<HostedPlugin> (
+        new HostedPlugin (std::move (pluginFormat), format, *description, std::move (instance)));
+}
+
+HostedPlugin::HostedPlugin (std::unique_ptr<juce::AudioPluginFormat> formatToKeep, PluginFormatKind formatKind,
+                            const juce::PluginDescription& description,
+                            std::unique_ptr<juce::AudioPluginInstance> instance)
+    : pluginFormat (std::move (formatToKeep)),
+      kind (formatKind),
+      pluginDescription (description),
+      plugin (std::move (instance)),
+      rowParameters ((size_t) numParams, nullptr)
+{
+    std::unordered_map<juce::String, juce::AudioProcessorParameter*> byHostedId;
+    for (int i = 0; i < plugin->getParameters().size(); ++i)
+        if (auto* hosted = plugin->getHostedParameter (i))
+            byHostedId.emplace (hosted->getParameterID(), hosted);
+
+    for (int row = 0; row < numParams; ++row)
+    {
+        const auto it = byHostedId.find (hostedParameterId (kind, paramSpecs()[(size_t) row].id));
+        if (it != byHostedId.end())
+            rowParameters[(size_t) row] = it->second;
+    }
+}
+
+juce::AudioProcessorParameter* HostedPlugin::parameterFor (int row) const
+{
+    if (! juce::isPositiveAndBelow (row, numParams))
+        return nullptr;
+    return rowParameters[(size_t) row];
+}
+
+int HostedPlugin::rowOf (const juce::AudioProcessorParameter& parameter) const
+{
+    const auto it = std::find (rowParameters.begin(), rowParameters.end(), &parameter);
+    return it == rowParameters.end() ? -1 : (int) std::distance (rowParameters.begin(), it);
+}
+
+float HostedPlugin::hostValueFor (int row, float plainValue) const
+{
+    const auto& spec = paramSpecs()[(size_t) row];
+
+    if (kind == PluginFormatKind::lv2)
+        return juce::jlimit (0.0f, 1.0f, (plainValue - spec.min) / (spec.max - spec.min));
+    return toNormalised (spec, plainValue);
+}
+
+bool HostedPlugin::setPlainValue (int row, float plainValue)
+{
+    auto* parameter = parameterFor (row);
+    if (parameter == nullptr)
+        return false;
+
+    parameter->setValue (hostValueFor (row, plainValue));
+    return true;
+}
+
+int HostedPlugin::findProgram (const juce::String& name)
+{
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        if (plugin->getProgramName (i).trim().equalsIgnoreCase (name.trim()))
+            return i;
+    return -1;
+}
+
+void HostedPlugin::restoreState (const juce::MemoryBlock& data)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    const bool isHostState = xml != nullptr && xml->hasTagName ("VST3PluginState");
+
+    if (kind == PluginFormatKind::vst3 && ! isHostState)
+    {
+        // JUCE's VST3 host keeps the plug-in's own state as the component state inside its XML.
+        juce::XmlElement wrapper ("VST3PluginState");
+        wrapper.createNewChildElement ("IComponent")->addTextElement (data.toBase64Encoding());
+
+        juce::MemoryBlock hostState;
+        juce::AudioProcessor::copyXmlToBinary (wrapper, hostState);
+        plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        return;
+    }
+
+    plugin->setStateInformation (data.getData(), (int) data.getSize());
+}
