@@ -21,11 +21,16 @@ float divisionBeats (float divisionValue)
     return (float) syncDivisions[(size_t) index].beats;
 }
 
+namespace
+{
+// Looked up when the library loads: a lookup by text on the audio thread would allocate.
+const int firstLfoRow = paramIndexOf ("l1_rate");
+} // namespace
+
 LfoSettings lfoSettingsFromParams (const float* params, int lfoIndex)
 {
-    static const int firstRow = paramIndexOf ("l1_rate");
     constexpr int rowsPerLfo = 9;
-    const float* p = params + firstRow + rowsPerLfo * lfoIndex;
+    const float* p = params + firstLfoRow + rowsPerLfo * lfoIndex;
 
     LfoSettings s;
     s.rate = p[0];

@@ -42,9 +42,7 @@ ZindoAudioProcessor::ZindoAudioProcessor()
         value.store (0.0f);
 
     engine = std::make_unique<SynthEngine>();
-    effects = fx::createEffects();
-
-    masterGain.setCurrentAndTargetValue (0.0f);
+    effectChain = std::make_unique<fx::EffectChain> (fx::createEffects());
 
     const auto& rows = paramSpecs();
     for (size_t i = 0; i < rows.size(); ++i)
@@ -64,8 +62,7 @@ ZindoAudioProcessor::~ZindoAudioProcessor()
     // The preset manager refers to the parameters and slots, and the effects and engine may be
     // large: release them explicitly in the documented order before the members go.
     presetManager.reset();
-    for (auto& effect : effects)
-        effect.reset();
+    effectChain.reset();
     engine.reset();
 }
 
@@ -79,15 +76,10 @@ void ZindoAudioProcessor::prepareToPlay (double newSampleRate, int)
 {
     sampleRate = newSampleRate;
     engine->prepare (newSampleRate);
-    for (auto& effect : effects)
-        effect->prepare (newSampleRate);
-    wasActive.fill (false);
-
+    effectChain->prepare (newSampleRate);
     limiter.prepare (newSampleRate);
-
-    masterGain.reset ((int) std::floor (0.02 * newSampleRate));
-    masterGain.setCurrentAndTargetValue (masterGainTarget (rawParams[(size_t) masterVolRow]->load(),
-                                                           rawParams[(size_t) masterTrimRow]->load()));
+    masterGain.prepare (newSampleRate, gainFromDecibels (rawParams[(size_t) masterVolRow]->load(),
+                                                         rawParams[(size_t) masterTrimRow]->load()));
 
     lfoStates.fill (LfoState {});
 
@@ -95,12 +87,6 @@ void ZindoAudioProcessor::prepareToPlay (double newSampleRate, int)
     modWheel = 0.0f;
     aftertouch = 0.0f;
     time = 0.0;
-}
-
-float ZindoAudioProcessor::masterGainTarget (float masterDb, float trimDb) const
-{
-    const float db = masterDb + trimDb;
-    return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
 }
 
 BlockContext ZindoAudioProcessor::makeContext (int firstSample) const
@@ -148,8 +134,9 @@ void ZindoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     computeGlobalSources (n);
     modulateGlobal (paramSnapshot, activeConnections.data(), numActiveConnections, globalSourceValues.data(), globalParams);
 
-    runEffects (left, right, n);
-    applyMasterGain (left, right, n);
+    effectChain->run (left, right, n, { globalParams.data(), tempo }, getFxOrder());
+    masterGain.setTarget (gainFromDecibels (globalParams[(size_t) masterVolRow], paramSnapshot[(size_t) masterTrimRow]));
+    masterGain.process (left, right, n);
     limiter.process (left, right, n);
     writeScope (left, right, n);
     raisePeaks (left, right, n);
@@ -313,35 +300,6 @@ fx::EffectOrder ZindoAudioProcessor::getFxOrder() const
     for (size_t i = 0; i < fxOrder.size(); ++i)
         order[i] = fxOrder[i].load();
     return order;
-}
-
-void ZindoAudioProcessor::runEffects (float* left, float* right, int numSamples)
-{
-    const auto requested = getFxOrder();
-    orderInUse = fx::isValidEffectOrder (requested) ? requested : fx::defaultEffectOrder;
-
-    const fx::EffectContext context { globalParams.data(), tempo };
-    for (const int index : orderInUse)
-    {
-        auto& effect = *effects[(size_t) index];
-        const bool on = effect.isEnabled (context);
-        if (on)
-            effect.process (left, right, numSamples, context);
-        else if (wasActive[(size_t) index])
-            effect.reset();
-        wasActive[(size_t) index] = on;
-    }
-}
-
-void ZindoAudioProcessor::applyMasterGain (float* left, float* right, int numSamples)
-{
-    masterGain.setTargetValue (masterGainTarget (globalParams[(size_t) masterVolRow], paramSnapshot[(size_t) masterTrimRow]));
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float g = masterGain.getNextValue();
-        left[i] *= g;
-        right[i] *= g;
-    }
 }
 
 void ZindoAudioProcessor::writeScope (const float* left, const float* right, int numSamples)

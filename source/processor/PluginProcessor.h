@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockTypes.h"
+#include "MasterGain.h"
 #include "ParamSpec.h"
 #include "SafetyLimiter.h"
 #include "engine/Lfo.h"
@@ -8,7 +9,7 @@
 #include "engine/ModSource.h"
 #include "engine/SynthEngine.h"
 #include "fx/EffectOrder.h"
-#include "fx/Effects.h"
+#include "fx/EffectChain.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -71,6 +72,7 @@ public:
     PresetManager& getPresetManager() { return *presetManager; }
     double getTempo() const { return tempo; }
     double getTime() const { return time; }
+    const fx::EffectOrder& getOrderInUse() const { return effectChain->getOrderInUse(); }
 
     // The value-tree state comes first: everything below may refer to its parameters.
     juce::AudioProcessorValueTreeState parameters;
@@ -96,21 +98,16 @@ private:
     void applyKeyboardEvents();
     void handleMidiMessage (const juce::uint8* data, int numBytes, int position);
     void computeGlobalSources (int numSamples);
-    void runEffects (float* left, float* right, int numSamples);
-    void applyMasterGain (float* left, float* right, int numSamples);
     void writeScope (const float* left, const float* right, int numSamples);
     void raisePeaks (const float* left, const float* right, int numSamples);
-    float masterGainTarget (float masterDb, float trimDb) const;
 
     std::array<std::atomic<float>*, numParams> rawParams {};
 
     std::unique_ptr<SynthEngine> engine;
-    fx::EffectSet effects;
-    fx::EffectOrder orderInUse = fx::defaultEffectOrder;
-    std::array<bool, fx::numEffects> wasActive {};
+    std::unique_ptr<fx::EffectChain> effectChain;
 
     SafetyLimiter limiter;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> masterGain;
+    MasterGain masterGain;
 
     std::array<float, numParams> paramSnapshot {};
     std::array<float, numParams> globalParams {};

@@ -1,0 +1,30 @@
+#include "processor/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+// Cost of one block of the processor's own work (snapshot, MIDI, modulation, chain, gain,
+// limiter, scope, meters) at common host block sizes.
+static void processBlockCost (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ZindoAudioProcessor processor;
+    const int blockSize = (int) state.range (0);
+    processor.prepareToPlay (48000.0, blockSize);
+
+    processor.modSlots[0].source.store (ModSource::lfo1);
+    processor.modSlots[0].dest.store (paramIndexOf ("master_vol"));
+    processor.modSlots[0].amount.store (0.2f);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int note = 0;
+    for (auto _ : state)
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48 + note++ % 24, 0.8f), blockSize / 2);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (processBlockCost)->Arg (64)->Arg (512)->Arg (2048);

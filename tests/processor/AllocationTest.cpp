@@ -1,0 +1,145 @@
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Every heap allocation in this test binary goes through these replacements, so a test can count
+// what happens inside processBlock.
+namespace
+{
+std::atomic<long> allocationCount { 0 };
+
+void* countedAllocate (std::size_t size)
+{
+    ++allocationCount;
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* countedAllocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    ++allocationCount;
+    const auto align = std::max ((std::size_t) alignment, sizeof (void*));
+    const auto rounded = (size + align - 1) / align * align;
+    if (void* p = std::aligned_alloc (align, rounded == 0 ? align : rounded))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new (std::size_t size) { return countedAllocate (size); }
+void* operator new[] (std::size_t size) { return countedAllocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { ++allocationCount; return std::malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { ++allocationCount; return std::malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size, std::align_val_t a) { return countedAllocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return countedAllocateAligned (size, a); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+namespace
+{
+class TempoPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    double bpm = 128.0;
+};
+
+void setPlain (juce::AudioProcessorValueTreeState& state, const char* id, float value)
+{
+    auto* p = state.getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+} // namespace
+
+TEST (ProcessorRealtime, ProcessBlockNeverAllocates)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ZindoAudioProcessor processor;
+    TempoPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (44100.0, 512);
+
+    auto& state = processor.getValueTreeState();
+    for (const char* id : { "hd_on", "dist_on", "dl_on", "rv_on", "cl_on", "mb_on" })
+        setPlain (state, id, 1.0f);
+
+    // LFO 1 and Macro 1 modulate global rows, Velocity a per-voice row.
+    processor.modSlots[0].source.store (ModSource::lfo1);
+    processor.modSlots[0].dest.store (paramIndexOf ("master_vol"));
+    processor.modSlots[0].amount.store (0.3f);
+    processor.modSlots[3].source.store (ModSource::macro1);
+    processor.modSlots[3].dest.store (paramIndexOf ("rv_mix"));
+    processor.modSlots[3].bipolar.store (0);
+    processor.modSlots[3].amount.store (-0.5f);
+    processor.modSlots[7].source.store (ModSource::velocity);
+    processor.modSlots[7].dest.store (paramIndexOf ("flt_cutoff"));
+    processor.modSlots[7].amount.store (std::numeric_limits<float>::quiet_NaN());
+
+    juce::AudioBuffer<float> buffer (2, 2048);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    const juce::uint8 sysex[300] = {};
+    const int blockSizes[] = { 512, 0, 1, 2048, 333, 64 };
+
+    long allocationsInBlocks = 0;
+    for (int block = 0; block < 240; ++block)
+    {
+        const int n = blockSizes[block % 6];
+
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 48, (juce::uint8) (1 + block % 127)), 0);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (block + 7) % 48), n / 2);
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 97) % 16384), n / 3);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, block % 128), n);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 2 == 0 ? 127 : 0), n / 4);
+        midi.addEvent (juce::MidiMessage::channelPressureChange (1, block % 128), n + 5);
+        midi.addEvent (juce::MidiMessage::createSysExMessage (sysex, (int) sizeof (sysex)), n / 5);
+        if (block % 50 == 49)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), n / 2);
+
+        processor.queueKeyEvent (60 + block % 12, 0.5f, block % 3 != 0);
+        setPlain (state, "macro1", (float) (block % 10) / 10.0f);
+        setPlain (state, "master_trim", (float) (block % 5) - 2.0f);
+        playHead.bpm = 60.0 + block;
+        if (block % 40 == 20)
+            processor.fxOrder[4].store (0);
+        if (block % 40 == 30)
+            processor.setFxOrder (fx::defaultEffectOrder);
+        if (block % 60 == 59)
+            processor.requestAllSoundOff();
+
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+        const long before = allocationCount.load();
+        processor.processBlock (view, midi);
+        allocationsInBlocks += allocationCount.load() - before;
+    }
+
+    EXPECT_EQ (allocationsInBlocks, 0);
+    processor.setPlayHead (nullptr);
+}
+
+TEST (ProcessorRealtime, TheCounterSeesAllocations)
+{
+    const long before = allocationCount.load();
+    auto* p = new juce::String ("makes the counter move");
+    delete p;
+    EXPECT_GT (allocationCount.load() - before, 0);
+}

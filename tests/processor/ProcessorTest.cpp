@@ -1,0 +1,355 @@
+#include "processor/MidiSegments.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class FixedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        if (bpm > 0.0)
+            info.setBpm (bpm);
+        return info;
+    }
+
+    double bpm = 0.0;
+};
+
+struct ProcessorTest : ::testing::Test
+{
+    ProcessorTest() { processor.prepareToPlay (48000.0, 512); }
+
+    void process (int numSamples, int numChannels = 2)
+    {
+        juce::AudioBuffer<float> buffer (numChannels, numSamples);
+        for (int c = 0; c < numChannels; ++c)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.7f, numSamples);
+        processor.processBlock (buffer, midi);
+        lastOutput = buffer;
+        midi.clear();
+    }
+
+    std::vector<KeyEvent> drainNoteEvents()
+    {
+        std::vector<KeyEvent> events (64);
+        events.resize ((size_t) processor.getEngine().drainNoteEvents (events.data(), 64));
+        return events;
+    }
+
+    void setParam (const char* id, float plainValue)
+    {
+        auto* p = processor.getValueTreeState().getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+    }
+
+    float published (int source) const { return processor.publishedSourceValues[(size_t) source].load(); }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    ZindoAudioProcessor processor;
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> lastOutput;
+};
+
+bool isSilent (const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        if (buffer.getMagnitude (c, 0, buffer.getNumSamples()) != 0.0f)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST_F (ProcessorTest, HostFacingIdentity)
+{
+    EXPECT_EQ (processor.getName(), "Zindo");
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 10.0);
+    EXPECT_EQ (processor.getBusCount (true), 0);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getParameters().size(), numParams);
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout));
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout));
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_FALSE (processor.isBusesLayoutSupported (layout));
+}
+
+TEST_F (ProcessorTest, HostParametersShowTheTableTexts)
+{
+    const auto& params = processor.getParameters();
+    for (int i = 0; i < numParams; ++i)
+    {
+        const auto& row = paramSpecs()[(size_t) i];
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterID(), row.id);
+        EXPECT_EQ (p->getName (100), hostParamName (row));
+        EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue, 1e-4f * (1.0f + std::abs (row.defaultValue))) << row.id;
+        if (row.kind == ParamKind::continuous)
+            EXPECT_EQ (p->getCurrentValueAsText(), formatParamValue (row, row.defaultValue)) << row.id;
+    }
+
+    auto* cutoff = processor.getValueTreeState().getParameter ("flt_cutoff");
+    EXPECT_EQ (cutoff->getCurrentValueAsText(), "4.00 kHz");
+    EXPECT_NEAR (cutoff->convertFrom0to1 (cutoff->getValueForText ("2k")), 2000.0f, 1e-2f);
+}
+
+TEST_F (ProcessorTest, FewerThanTwoChannelsGiveSilenceAndChangeNothing)
+{
+    processor.queueKeyEvent (60, 0.8f, true);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 62, 0.5f), 3);
+
+    process (64, 1);
+    EXPECT_TRUE (isSilent (lastOutput));
+    EXPECT_EQ (processor.getTime(), 0.0);
+    EXPECT_TRUE (drainNoteEvents().empty());
+
+    process (64);
+    EXPECT_TRUE (processor.getEngine().isKeyDown (60));
+    EXPECT_NEAR (processor.getTime(), 64.0 / 48000.0, 1e-12);
+}
+
+TEST_F (ProcessorTest, ZeroLengthBlockConsumesEventsKeyboardFirstAndAdvancesNothing)
+{
+    midi.addEvent (juce::MidiMessage::noteOn (1, 61, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (3, 62, (juce::uint8) 127), 5);
+    processor.queueKeyEvent (60, 0.25f, true);
+    processor.queueKeyEvent (59, 0.0f, false);
+
+    process (0);
+
+    const auto events = drainNoteEvents();
+    ASSERT_EQ (events.size(), 4u);
+    EXPECT_EQ (events[0].note, 60);
+    EXPECT_FLOAT_EQ (events[0].velocity, 0.25f);
+    EXPECT_EQ (events[1].note, 59);
+    EXPECT_EQ (events[1].on, 0);
+    EXPECT_EQ (events[2].note, 61);
+    EXPECT_FLOAT_EQ (events[2].velocity, 100.0f / 127.0f);
+    EXPECT_EQ (events[3].note, 62);
+    EXPECT_EQ (processor.getTime(), 0.0);
+    EXPECT_EQ (processor.getEngine().getTime(), 0.0);
+    EXPECT_FLOAT_EQ (published (ModSource::velocity), 1.0f);
+}
+
+TEST_F (ProcessorTest, NoteOnAndOffAtOneSampleApplyInBufferOrder)
+{
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 10);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 64), 10);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 65, (juce::uint8) 0), 20);
+    process (128);
+
+    const auto events = drainNoteEvents();
+    ASSERT_EQ (events.size(), 3u);
+    EXPECT_EQ (events[0].on, 1);
+    EXPECT_EQ (events[1].on, 0);
+    EXPECT_EQ (events[2].note, 65);
+    EXPECT_EQ (events[2].on, 0);
+    EXPECT_FALSE (processor.getEngine().isKeyDown (64));
+    EXPECT_NEAR (processor.getEngine().getTime(), 128.0 / 48000.0, 1e-12);
+}
+
+TEST (MidiSegments, RenderBeforeEachEventAndClampPositions)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 61, 1.0f), 100);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 61), 100);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 62, 1.0f), 512);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 63, 1.0f), 700);
+
+    std::vector<std::string> calls;
+    forEachMidiSegment (
+        midi, 512,
+        [&] (int start, int end) { calls.push_back ("render " + std::to_string (start) + "-" + std::to_string (end)); },
+        [&] (const juce::uint8* data, int, int position)
+        { calls.push_back ("event " + std::to_string (data[1]) + "@" + std::to_string (position)); });
+
+    const std::vector<std::string> expected { "event 60@0",       "render 0-100",    "event 61@100", "event 61@100",
+                                              "render 100-512",   "event 62@512",    "event 63@512" };
+    EXPECT_EQ (calls, expected);
+
+    calls.clear();
+    forEachMidiSegment (juce::MidiBuffer(), 0, [&] (int, int) { calls.push_back ("render"); }, [] (const juce::uint8*, int, int) {});
+    EXPECT_TRUE (calls.empty());
+}
+
+TEST_F (ProcessorTest, ControllersReachTheSourcesAndTheEngine)
+{
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, 0), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (2, 1, 127), 1);
+    midi.addEvent (juce::MidiMessage::channelPressureChange (1, 64), 2);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 64), 3);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 70, (juce::uint8) 127), 4);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 70), 5);
+    midi.addEvent (juce::MidiMessage::programChange (1, 5), 6);
+    setParam ("macro2", 0.4f);
+    process (32);
+
+    EXPECT_FLOAT_EQ (published (ModSource::pitchBend), -1.0f);
+    EXPECT_FLOAT_EQ (published (ModSource::modWheel), 1.0f);
+    EXPECT_FLOAT_EQ (published (ModSource::aftertouch), 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ (published (ModSource::macro1 + 1), 0.4f);
+    EXPECT_TRUE (processor.getEngine().isSustainDown());
+    EXPECT_EQ (processor.getEngine().noteMask[2].load(), 1u << (70 - 64)) << "held by the pedal";
+
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, 16383), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 63), 1);
+    process (32);
+    EXPECT_NEAR (published (ModSource::pitchBend), 8191.0f / 8192.0f, 1e-6f);
+    EXPECT_FALSE (processor.getEngine().isSustainDown());
+    EXPECT_EQ (processor.getEngine().noteMask[2].load(), 0u);
+
+    // Prepare resets the controllers.
+    processor.prepareToPlay (48000.0, 512);
+    process (16);
+    EXPECT_EQ (published (ModSource::pitchBend), 0.0f);
+    EXPECT_EQ (published (ModSource::modWheel), 0.0f);
+}
+
+TEST_F (ProcessorTest, AllNotesOffReleasesEveryKey)
+{
+    midi.addEvent (juce::MidiMessage::noteOn (1, 40, 1.0f), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 41, 1.0f), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), 8);
+    process (16);
+    EXPECT_FALSE (processor.getEngine().isKeyDown (40));
+    EXPECT_FALSE (processor.getEngine().isKeyDown (41));
+}
+
+TEST_F (ProcessorTest, TempoComesFromThePlayHeadClampedAndIsKept)
+{
+    process (16);
+    EXPECT_EQ (processor.getTempo(), 120.0);
+
+    FixedPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    const std::pair<double, double> cases[] = { { 140.0, 140.0 }, { 1000.0, 400.0 }, { 5.0, 20.0 }, { 0.0, 20.0 } };
+    for (const auto& [reported, expected] : cases)
+    {
+        playHead.bpm = reported;
+        process (16);
+        EXPECT_EQ (processor.getTempo(), expected) << reported;
+    }
+
+    processor.setPlayHead (nullptr);
+    process (16);
+    EXPECT_EQ (processor.getTempo(), 20.0);
+}
+
+TEST_F (ProcessorTest, InvalidEffectOrdersRunInStorageOrder)
+{
+    const fx::EffectOrder reversed { 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
+    processor.setFxOrder (reversed);
+    process (8);
+    EXPECT_EQ (processor.getOrderInUse(), reversed);
+
+    // A writer half-way through: 0..10 and a duplicate. The stored entries stay as written.
+    for (int i = 0; i < 11; ++i)
+        processor.fxOrder[(size_t) i].store (i);
+    processor.fxOrder[11].store (10);
+    process (8);
+    EXPECT_EQ (processor.getOrderInUse(), fx::defaultEffectOrder);
+    EXPECT_EQ (processor.fxOrder[11].load(), 10);
+
+    processor.fxOrder[11].store (11);
+    processor.fxOrder[0].store (11);
+    processor.fxOrder[11].store (0);
+    process (8);
+    EXPECT_EQ (processor.getOrderInUse(), (fx::EffectOrder { 11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0 }));
+
+    processor.setFxOrder ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12 });
+    EXPECT_EQ (processor.getFxOrder(), fx::defaultEffectOrder);
+}
+
+TEST_F (ProcessorTest, KeyQueueDropsEventsWhenFull)
+{
+    for (int i = 0; i < 100; ++i)
+        processor.queueKeyEvent (i, 1.0f, true);
+    process (8);
+    const auto events = drainNoteEvents();
+    ASSERT_EQ (events.size(), (size_t) ZindoAudioProcessor::keyQueueCapacity - 1);
+    EXPECT_EQ (events.front().note, 0);
+    EXPECT_EQ (events.back().note, ZindoAudioProcessor::keyQueueCapacity - 2);
+
+    processor.queueKeyEvent (100, 1.0f, true);
+    process (8);
+    EXPECT_TRUE (processor.getEngine().isKeyDown (100));
+}
+
+TEST_F (ProcessorTest, BlocksOfAnySizeAdvanceTimeAndStaySilentWithoutVoices)
+{
+    double expected = 0.0;
+    for (const int n : { 1, 512, 4096, 0, 37, 33 })
+    {
+        process (n);
+        expected += n / 48000.0;
+        EXPECT_TRUE (isSilent (lastOutput)) << n;
+    }
+    EXPECT_NEAR (processor.getTime(), expected, 1e-12);
+    EXPECT_EQ (processor.peakLevel.exchange (0.0f), 0.0f);
+}
+
+TEST_F (ProcessorTest, StateRoundTripsAndRejectsForeignData)
+{
+    setParam ("flt_cutoff", 1234.0f);
+    setParam ("voice_mode", 2.0f);
+    setParam ("b_on", 1.0f);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    setParam ("flt_cutoff", 50.0f);
+    setParam ("voice_mode", 0.0f);
+    setParam ("b_on", 0.0f);
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    auto& state = processor.getValueTreeState();
+    EXPECT_NEAR (state.getRawParameterValue ("flt_cutoff")->load(), 1234.0f, 0.05f);
+    EXPECT_EQ (state.getRawParameterValue ("voice_mode")->load(), 2.0f);
+    EXPECT_EQ (state.getRawParameterValue ("b_on")->load(), 1.0f);
+
+    setParam ("flt_cutoff", 300.0f);
+    juce::XmlElement other ("SomethingElse");
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (other, foreign);
+    processor.setStateInformation (foreign.getData(), (int) foreign.getSize());
+    const char garbage[] = "not a state";
+    processor.setStateInformation (garbage, (int) sizeof (garbage));
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_NEAR (state.getRawParameterValue ("flt_cutoff")->load(), 300.0f, 0.05f);
+
+    // The tag is compared without regard to case.
+    auto xml = state.copyState().createXml();
+    xml->setTagName ("PARAMETERS");
+    for (auto* param : xml->getChildIterator())
+        if (param->getStringAttribute ("id") == "flt_cutoff")
+            param->setAttribute ("value", 777.0);
+    juce::MemoryBlock upper;
+    juce::AudioProcessor::copyXmlToBinary (*xml, upper);
+    processor.setStateInformation (upper.getData(), (int) upper.getSize());
+    EXPECT_NEAR (state.getRawParameterValue ("flt_cutoff")->load(), 777.0f, 0.05f);
+}
+
+TEST_F (ProcessorTest, ProgramsAlwaysOfferAtLeastOne)
+{
+    EXPECT_GE (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (processor.getNumPrograms() + 3), "");
+    EXPECT_EQ (processor.getProgramName (-1), "");
+    processor.setCurrentProgram (1000);
+    EXPECT_EQ (processor.getPresetManager().getCurrentName(), "Init");
+}
