@@ -23,10 +23,43 @@ std::optional<juce::PluginDescription> findVst3Description (juce::AudioPluginFor
     return *found.getFirst();
 }
 
+bool declaresZindo (const juce::File& lv2Bundle)
+{
+    return lv2Bundle.getChildFile ("manifest.ttl").loadFileAsString().contains ("<" + juce::String (zindoLv2Uri) + ">");
+}
+
+// JUCE's LV2 host loads the standard LV2 folders when it starts and ignores any later bundle
+// with a URI it already knows, so an installed copy would silently stand in for the bundle asked for.
+std::optional<juce::File> findShadowingBundle (juce::AudioPluginFormat& format, const juce::File& bundle)
+{
+    const auto locations = format.getDefaultLocationsToSearch();
+
+    for (int i = 0; i < locations.getNumPaths(); ++i)
+        for (const auto& entry : juce::RangedDirectoryIterator (locations[i], false, "*.lv2", juce::File::findDirectories))
+            if (entry.getFile() != bundle && declaresZindo (entry.getFile()))
+                return entry.getFile();
+
+    return std::nullopt;
+}
+
 // JUCE's LV2 host finds plug-ins by URI in the bundles of the directories it scans, so the
 // bundle's directory is scanned and the plug-in picked by its URI.
-std::optional<juce::PluginDescription> findLv2Description (juce::AudioPluginFormat& format, const juce::File& bundle)
+std::optional<juce::PluginDescription> findLv2Description (juce::AudioPluginFormat& format, const juce::File& bundle,
+                                                           juce::String& error)
 {
+    if (! declaresZindo (bundle))
+    {
+        error << " (no plug-in with the URI " << zindoLv2Uri << ")";
+        return std::nullopt;
+    }
+
+    if (const auto shadow = findShadowingBundle (format, bundle))
+    {
+        error << " (JUCE's LV2 host would load " << shadow->getFullPathName()
+              << " instead, which has the same URI; pass that bundle or remove it)";
+        return std::nullopt;
+    }
+
     const juce::FileSearchPath searchPath (bundle.getParentDirectory().getFullPathName());
     if (! format.searchPathsForPlugins (searchPath, false).contains (zindoLv2Uri))
         return std::nullopt;
@@ -45,8 +78,8 @@ juce::String hostedParameterId (PluginFormatKind format, const juce::String& par
     if (format == PluginFormatKind::lv2)
         return "des:" + juce::String (zindoLv2Uri) + ":" + paramId;
 
-    // Built with JUCE_USE_STUDIO_ONE_COMPATIBLE_PARAMETERS, the top bit of the hash is cleared.
-    return juce::String ((juce::uint32) paramId.hashCode() & 0x7fffffffu);
+    // The plug-in numbers its VST3 parameters by table row: hashes of the ids collide.
+    return juce::String (paramIndexOf (paramId));
 }
 
 std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, PluginFormatKind format,
@@ -58,7 +91,7 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, Plug
         return nullptr;
 
     auto pluginFormat = makeFormat (format);
-    const auto description = format == PluginFormatKind::lv2 ? findLv2Description (*pluginFormat, bundle)
+    const auto description = format == PluginFormatKind::lv2 ? findLv2Description (*pluginFormat, bundle, error)
                                                              : findVst3Description (*pluginFormat, bundle);
     if (! description)
         return nullptr;
@@ -106,12 +139,6 @@ juce::AudioProcessorParameter* HostedPlugin::parameterFor (int row) const
     return rowParameters[(size_t) row];
 }
 
-int HostedPlugin::rowOf (const juce::AudioProcessorParameter& parameter) const
-{
-    const auto it = std::find (rowParameters.begin(), rowParameters.end(), &parameter);
-    return it == rowParameters.end() ? -1 : (int) std::distance (rowParameters.begin(), it);
-}
-
 float HostedPlugin::hostValueFor (int row, float plainValue) const
 {
     const auto& spec = paramSpecs()[(size_t) row];
@@ -119,6 +146,20 @@ float HostedPlugin::hostValueFor (int row, float plainValue) const
     if (kind == PluginFormatKind::lv2)
         return juce::jlimit (0.0f, 1.0f, (plainValue - spec.min) / (spec.max - spec.min));
     return toNormalised (spec, plainValue);
+}
+
+float HostedPlugin::plainValue (int row) const
+{
+    const auto& spec = paramSpecs()[(size_t) row];
+    const auto* parameter = parameterFor (row);
+    if (parameter == nullptr)
+        return spec.defaultValue;
+
+    const float value = parameter->getValue();
+
+    if (kind == PluginFormatKind::lv2)
+        return spec.min + value * (spec.max - spec.min);
+    return fromNormalised (spec, value);
 }
 
 bool HostedPlugin::setPlainValue (int row, float plainValue)
@@ -137,6 +178,17 @@ int HostedPlugin::findProgram (const juce::String& name)
         if (plugin->getProgramName (i).trim().equalsIgnoreCase (name.trim()))
             return i;
     return -1;
+}
+
+void HostedPlugin::selectProgram (int index)
+{
+    plugin->setCurrentProgram (index);
+
+    // JUCE's VST3 host would pass the program change on with the parameter values queued for the
+    // first block, leaving their order to its queue. Saving the state hands the change to the
+    // plug-in now, so values set afterwards reliably apply on top of the program.
+    juce::MemoryBlock ignored;
+    plugin->getStateInformation (ignored);
 }
 
 void HostedPlugin::restoreState (const juce::MemoryBlock& data)

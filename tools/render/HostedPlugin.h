@@ -11,7 +11,7 @@
 inline const char* const zindoLv2Uri = "https://vemo7.com/plugins/zindo";
 
 // The id a JUCE host reports for one of the plug-in's parameters. A VST3 host sees the decimal
-// VST3 parameter id, which JUCE derives from a hash of the id; an LV2 host sees the parameter's
+// VST3 parameter id, which is the parameter's row in the table; an LV2 host sees the parameter's
 // URI, the plug-in URI and the id joined by a colon, behind a "des:" prefix.
 juce::String hostedParameterId (PluginFormatKind format, const juce::String& paramId);
 
@@ -31,19 +31,22 @@ public:
     // The hosted parameter behind a row of the parameter table, or nullptr if the host lacks it.
     juce::AudioProcessorParameter* parameterFor (int row) const;
 
-    // The row of the parameter table that a hosted parameter carries, or -1 for the host's own
-    // parameters (bypass, program, MIDI controllers).
-    int rowOf (const juce::AudioProcessorParameter& parameter) const;
-
     // The value a row's hosted parameter takes for a plain value. VST3 hosts see the plug-in's
     // own normalisation; JUCE's LV2 host maps 0..1 linearly onto the declared minimum..maximum.
     float hostValueFor (int row, float plainValue) const;
+
+    // The plain value a row's hosted parameter stands at, the inverse of hostValueFor; the row's
+    // default if the host lacks it.
+    float plainValue (int row) const;
 
     // Returns false if the host lacks the row's parameter.
     bool setPlainValue (int row, float plainValue);
 
     // Index of the host program with this name, ignoring case, or -1.
     int findProgram (const juce::String& name);
+
+    // Selects a host program so that parameter values set afterwards apply on top of it.
+    void selectProgram (int index);
 
     // Accepts a state saved by this host's format, or, for VST3, the plug-in's own state data.
     void restoreState (const juce::MemoryBlock& data);

@@ -2,24 +2,20 @@
 
 #include "processor/ParamSpec.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
-constexpr double maxRenderSeconds = 3600.0;
-
-// Accepts a whole string as a finite number, unlike String::getDoubleValue which reads "12abc" as 12.
+// Accepts a whole string as a finite number, unlike String::getDoubleValue which reads "12abc"
+// as 12, and whatever the locale's decimal separator.
 std::optional<double> parseNumber (const juce::String& text)
 {
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty())
-        return std::nullopt;
+    const auto utf8 = text.trim().toStdString();
+    double value = 0.0;
+    const auto [end, failure] = std::from_chars (utf8.data(), utf8.data() + utf8.size(), value);
 
-    const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
-    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+    if (utf8.empty() || failure != std::errc() || end != utf8.data() + utf8.size() || ! std::isfinite (value))
         return std::nullopt;
     return value;
 }
@@ -30,6 +26,12 @@ std::optional<int> parseWholeNumber (const juce::String& text)
     if (! value || *value != std::floor (*value) || std::abs (*value) > 1.0e9)
         return std::nullopt;
     return (int) *value;
+}
+
+// Whole numbers without the ".0" that juce::String gives them.
+juce::String numberText (double value)
+{
+    return value == std::floor (value) ? juce::String ((juce::int64) value) : juce::String (value);
 }
 
 std::optional<float> parsePlainValue (const ParamSpec& row, const juce::String& text)
@@ -82,7 +84,7 @@ std::optional<ParamAssignment> parseAssignment (const juce::String& text, juce::
 
     if (*value < row.min || *value > row.max)
     {
-        error = id + "=" + valueText.trim() + " is outside " + juce::String (row.min) + ".." + juce::String (row.max);
+        error = id + "=" + valueText.trim() + " is outside " + numberText (row.min) + ".." + numberText (row.max);
         return std::nullopt;
     }
     return ParamAssignment { index, *value };
@@ -109,9 +111,9 @@ std::optional<NoteSpec> parseNoteEntry (const juce::String& entry, juce::String&
     if (! note)
         return fail ("note must be 0..127 or a name such as C4 or F#3");
     if (! start || *start < 0.0 || *start > maxRenderSeconds)
-        return fail ("start must be 0.." + juce::String (maxRenderSeconds) + " seconds");
+        return fail ("start must be 0.." + numberText (maxRenderSeconds) + " seconds");
     if (! length || *length <= 0.0 || *length > maxRenderSeconds)
-        return fail ("length must be a positive number of seconds");
+        return fail ("length must be above 0 and at most " + numberText (maxRenderSeconds) + " seconds");
     if (! velocity || *velocity < 1 || *velocity > 127)
         return fail ("velocity must be 1..127");
 
@@ -122,7 +124,7 @@ std::optional<NoteSpec> parseNoteEntry (const juce::String& entry, juce::String&
     return spec;
 }
 
-// Options that take a value, in the order the usage text lists them.
+// The options that take a value.
 const juce::StringArray& valueOptions()
 {
     static const juce::StringArray names { "--plugin", "--midi", "--notes", "--program", "--preset", "--state",
@@ -188,14 +190,14 @@ juce::String applyValueOption (RenderOptions& options, const juce::String& name,
     {
         const auto length = parseNumber (value);
         if (! length || *length <= 0.0 || *length > maxRenderSeconds)
-            return "--length needs 0.." + juce::String (maxRenderSeconds) + " seconds, got '" + value + "'";
+            return "--length needs 0.." + numberText (maxRenderSeconds) + " seconds, got '" + value + "'";
         options.length = *length;
     }
     else if (name == "--tail")
     {
         const auto tail = parseNumber (value);
         if (! tail || *tail < 0.0 || *tail > maxRenderSeconds)
-            return "--tail needs 0.." + juce::String (maxRenderSeconds) + " seconds, got '" + value + "'";
+            return "--tail needs 0.." + numberText (maxRenderSeconds) + " seconds, got '" + value + "'";
         options.tail = *tail;
     }
     else if (name == "--out")
@@ -229,7 +231,7 @@ std::optional<int> parseNoteName (const juce::String& text)
     static const int semitones[] = { 0, 2, 4, 5, 7, 9, 11 };
 
     const int letterIndex = letters.indexOfChar (juce::CharacterFunctions::toUpperCase (trimmed[0]));
-    if (trimmed.isEmpty() || letterIndex < 0)
+    if (letterIndex < 0)
         return std::nullopt;
 
     int note = semitones[letterIndex];
@@ -297,6 +299,8 @@ ParsedOptions parseRenderOptions (const juce::StringArray& args)
             options.format = PluginFormatKind::vst3;
         else if (arg == "--list-params")
             options.listParams = true;
+        else if (arg == "--list-programs")
+            options.listPrograms = true;
         else if (valueOptions().contains (arg))
         {
             if (i + 1 >= args.size())
@@ -338,15 +342,17 @@ Renders the Zindo plug-in, loaded from its VST3 or LV2 binary, to a WAV file.
 
 Plug-in
   --plugin PATH        plug-in bundle (default ~/.vst3/Zindo.vst3, or ~/.lv2/Zindo.lv2 with --lv2)
-  --lv2                host the LV2 build instead of the VST3 build
+  --vst3, --lv2        host the VST3 build (the default) or the LV2 build
   --program N          select host program N (0 is the first)
   --preset NAME        select the host program with this name (case-insensitive)
-  --state FILE         restore a saved state: the plug-in's own state data, or a state saved
-                       by this host's format
+  --state FILE         restore a saved state: one saved through JUCE's host of the same
+                       format, or, for VST3, the plug-in's own state data
   --set ID=VALUE       set a parameter by id to a plain value, e.g. flt_cutoff=1200,
                        flt_type=Notch or a_on=off; repeatable. Applied after --state and
                        --program/--preset
-  --list-params        print every parameter's id, name and value text, then exit
+  --list-programs      print the host programs, one "index<TAB>name" line each, then exit
+  --list-params        print every parameter's id, name and value (after the options above),
+                       then exit
 
 Notes (one of these; without either, a short default phrase plays)
   --midi FILE          a standard MIDI file, played at its own tempo
@@ -359,7 +365,8 @@ Rendering
   --block N            block size in samples (default 512)
   --length SECONDS     where the notes stop; notes still held are released there
                        (default: the end of the last note)
-  --tail SECONDS       release tail rendered after the notes (default 2)
+  --tail SECONDS       release tail rendered after the notes (default 2); a render lasts
+                       at most 3600 s
   --out FILE.wav       output file (default renders/zindo.wav)
   --format float|24    32-bit float (default) or 24-bit PCM samples
   --help               show this text

@@ -5,6 +5,9 @@
 #include <optional>
 #include <vector>
 
+// The longest render, and so the longest --length and --tail, in seconds.
+constexpr double maxRenderSeconds = 3600.0;
+
 enum class PluginFormatKind { vst3, lv2 };
 enum class SampleFormat { float32, pcm24 };
 
@@ -41,6 +44,7 @@ struct RenderOptions
     juce::File output;
     SampleFormat sampleFormat = SampleFormat::float32;
     bool listParams = false;
+    bool listPrograms = false;
     bool showHelp = false;
 };
 
