@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "MidiSegments.h"
+#include "OutputTaps.h"
 #include "engine/Modulation.h"
 
 #include <cmath>
@@ -10,22 +11,6 @@ namespace
 const int masterVolRow = paramIndexOf ("master_vol");
 const int masterTrimRow = paramIndexOf ("master_trim");
 const int firstMacroRow = paramIndexOf ("macro1");
-
-void raiseTo (std::atomic<float>& stored, float value)
-{
-    float current = stored.load();
-    while (value > current && ! stored.compare_exchange_weak (current, value))
-    {
-    }
-}
-
-float absolutePeak (const float* samples, int numSamples)
-{
-    float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-        peak = std::max (peak, std::abs (samples[i]));
-    return peak;
-}
 } // namespace
 
 ZindoAudioProcessor::ZindoAudioProcessor()
@@ -138,7 +123,7 @@ void ZindoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     masterGain.setTarget (gainFromDecibels (globalParams[(size_t) masterVolRow], paramSnapshot[(size_t) masterTrimRow]));
     masterGain.process (left, right, n);
     limiter.process (left, right, n);
-    writeScope (left, right, n);
+    writeScope (scopeRing, scopeWriteIndex, left, right, n);
     raisePeaks (left, right, n);
 
     time += n / sampleRate;
@@ -302,24 +287,13 @@ fx::EffectOrder ZindoAudioProcessor::getFxOrder() const
     return order;
 }
 
-void ZindoAudioProcessor::writeScope (const float* left, const float* right, int numSamples)
-{
-    int index = scopeWriteIndex.load (std::memory_order_relaxed);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        scopeRing[(size_t) index].store ((left[i] + right[i]) * 0.5f, std::memory_order_relaxed);
-        index = (index + 1) & (scopeSize - 1);
-    }
-    scopeWriteIndex.store (index, std::memory_order_relaxed);
-}
-
 void ZindoAudioProcessor::raisePeaks (const float* left, const float* right, int numSamples)
 {
     const float pL = absolutePeak (left, numSamples);
     const float pR = absolutePeak (right, numSamples);
-    raiseTo (peakLeft, pL);
-    raiseTo (peakRight, pR);
-    raiseTo (peakLevel, std::max (pL, pR));
+    raisePeak (peakLeft, pL);
+    raisePeak (peakRight, pR);
+    raisePeak (peakLevel, std::max (pL, pR));
 }
 
 juce::AudioProcessorEditor* ZindoAudioProcessor::createEditor()

@@ -72,6 +72,8 @@ public:
     PresetManager& getPresetManager() { return *presetManager; }
     double getTempo() const { return tempo; }
     double getTime() const { return time; }
+    // The block's parameter values after global modulation, as the effects saw them.
+    const std::array<float, numParams>& getGlobalParams() const { return globalParams; }
     const fx::EffectOrder& getOrderInUse() const { return effectChain->getOrderInUse(); }
 
     // The value-tree state comes first: everything below may refer to its parameters.
@@ -98,7 +100,6 @@ private:
     void applyKeyboardEvents();
     void handleMidiMessage (const juce::uint8* data, int numBytes, int position);
     void computeGlobalSources (int numSamples);
-    void writeScope (const float* left, const float* right, int numSamples);
     void raisePeaks (const float* left, const float* right, int numSamples);
 
     std::array<std::atomic<float>*, numParams> rawParams {};

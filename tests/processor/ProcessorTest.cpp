@@ -353,3 +353,52 @@ TEST_F (ProcessorTest, ProgramsAlwaysOfferAtLeastOne)
     processor.setCurrentProgram (1000);
     EXPECT_EQ (processor.getPresetManager().getCurrentName(), "Init");
 }
+
+TEST_F (ProcessorTest, GlobalModulationUsesProcessorSources)
+{
+    const int rvMix = paramIndexOf ("rv_mix");
+    const int cutoff = paramIndexOf ("flt_cutoff");
+    const int masterVol = paramIndexOf ("master_vol");
+
+    // Macro 1 at 0.8 pulls the reverb mix down; a per-voice row is left to the voices.
+    setParam ("macro1", 0.8f);
+    processor.modSlots[0].source.store (ModSource::macro1);
+    processor.modSlots[0].dest.store (rvMix);
+    processor.modSlots[0].bipolar.store (0);
+    processor.modSlots[0].amount.store (-0.25f);
+    processor.modSlots[1].source.store (ModSource::macro1);
+    processor.modSlots[1].dest.store (cutoff);
+    processor.modSlots[1].amount.store (1.0f);
+    // A NaN amount acts as a connection but must never reach the values.
+    processor.modSlots[2].source.store (ModSource::lfo1);
+    processor.modSlots[2].dest.store (masterVol);
+    processor.modSlots[2].amount.store (std::numeric_limits<float>::quiet_NaN());
+    // An empty source or a zero amount is skipped.
+    processor.modSlots[3].dest.store (masterVol);
+    processor.modSlots[3].amount.store (1.0f);
+    processor.modSlots[4].source.store (ModSource::macro1);
+    processor.modSlots[4].dest.store (masterVol);
+
+    process (64);
+    const auto& params = processor.getGlobalParams();
+    EXPECT_NEAR (params[(size_t) rvMix], 0.25f - 0.25f * 0.8f, 1e-6f);
+    EXPECT_EQ (params[(size_t) cutoff], processor.getValueTreeState().getRawParameterValue ("flt_cutoff")->load());
+    EXPECT_EQ (params[(size_t) masterVol], 0.0f);
+}
+
+TEST_F (ProcessorTest, ProcessorLfosFeedThePublishedSources)
+{
+    setParam ("l2_shape", 5.0f);   // Square: +1 in the first half cycle
+    setParam ("l3_shape", 4.0f);   // Saw Down starts at +1
+    setParam ("l3_phase", 0.5f);
+    process (32);
+    // The LFOs have advanced by the block when they are read.
+    EXPECT_NEAR (published (ModSource::lfo1), std::sin (2.0f * juce::MathConstants<float>::pi * 2.0f * 32.0f / 48000.0f), 1e-6f);
+    EXPECT_FLOAT_EQ (published (ModSource::lfo1 + 1), 1.0f);
+    EXPECT_NEAR (published (ModSource::lfo1 + 2), 1.0f - 2.0f * (0.5f + 0.5f * 32.0f / 48000.0f), 1e-5f);
+
+    // LFO 1 at 2 Hz is a quarter cycle on after 0.125 s.
+    for (int i = 0; i < 3; ++i)
+        process (2000);
+    EXPECT_NEAR (published (ModSource::lfo1), 1.0f, 1e-3f);
+}
