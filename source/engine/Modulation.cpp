@@ -2,6 +2,7 @@
 
 #include "ModSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -34,11 +35,17 @@ void modulateParams (ModScope scope, const ParamValues& snapshot, const ActiveCo
     if (numConnections <= 0)
         return;
 
-    ParamValues sum {};
-    std::array<bool, numParams> touched {};
-    const auto& rows = paramSpecs();
+    // This runs twice per voice per chunk, so the work follows the connections, never the
+    // 262 rows: sums are kept per distinct destination, at most one per connection.
+    constexpr int maxTouched = 32;
+    int touchedRows[maxTouched];
+    float sums[maxTouched];
+    int numTouched = 0;
 
-    for (int i = 0; i < numConnections; ++i)
+    const auto& rows = paramSpecs();
+    const int count = std::min (numConnections, maxTouched);
+
+    for (int i = 0; i < count; ++i)
     {
         const auto& c = connections[i];
         if (c.destination < 0 || c.destination >= numParams)
@@ -48,19 +55,26 @@ void modulateParams (ModScope scope, const ParamValues& snapshot, const ActiveCo
         if (! servesRow (scope, rows[(size_t) c.destination]))
             continue;
 
-        sum[(size_t) c.destination] += sourceValueFor (c, sources) * c.amount;
-        touched[(size_t) c.destination] = true;
+        const float contribution = sourceValueFor (c, sources) * c.amount;
+        int t = 0;
+        while (t < numTouched && touchedRows[t] != c.destination)
+            ++t;
+        if (t == numTouched)
+        {
+            touchedRows[numTouched] = c.destination;
+            sums[numTouched++] = 0.0f;
+        }
+        sums[t] += contribution;
     }
 
-    for (size_t d = 0; d < (size_t) numParams; ++d)
+    for (int t = 0; t < numTouched; ++t)
     {
-        if (! touched[d])
-            continue;
         // A non-finite amount or source must never reach the audio path; the value stays put.
-        if (! std::isfinite (sum[d]))
+        if (! std::isfinite (sums[t]))
             continue;
+        const auto d = (size_t) touchedRows[t];
         const auto& row = rows[d];
-        const float x = juce::jlimit (0.0f, 1.0f, toNormalised (row, snapshot[d]) + sum[d]);
+        const float x = juce::jlimit (0.0f, 1.0f, toNormalised (row, snapshot[d]) + sums[t]);
         out[d] = fromNormalised (row, x);
     }
 }

@@ -81,17 +81,17 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocates)
     for (const char* id : { "hd_on", "dist_on", "dl_on", "rv_on", "cl_on", "mb_on" })
         setPlain (state, id, 1.0f);
 
-    // LFO 1 and Macro 1 modulate global rows, Velocity a per-voice row.
-    processor.modSlots[0].source.store (ModSource::lfo1);
-    processor.modSlots[0].dest.store (paramIndexOf ("master_vol"));
-    processor.modSlots[0].amount.store (0.3f);
-    processor.modSlots[3].source.store (ModSource::macro1);
-    processor.modSlots[3].dest.store (paramIndexOf ("rv_mix"));
-    processor.modSlots[3].bipolar.store (0);
-    processor.modSlots[3].amount.store (-0.5f);
-    processor.modSlots[7].source.store (ModSource::velocity);
-    processor.modSlots[7].dest.store (paramIndexOf ("flt_cutoff"));
-    processor.modSlots[7].amount.store (std::numeric_limits<float>::quiet_NaN());
+    // All 32 slots act: global rows from the processor's sources, per-voice rows for the voices,
+    // and one NaN amount that must be kept away from the audio.
+    const auto& targets = modTargetList();
+    for (int i = 0; i < numModSlots; ++i)
+    {
+        auto& slot = processor.modSlots[(size_t) i];
+        slot.source.store (1 + i % 18);
+        slot.dest.store (targets[(size_t) (i * 37) % targets.size()]);
+        slot.bipolar.store (i % 2);
+        slot.amount.store (i == 7 ? std::numeric_limits<float>::quiet_NaN() : 0.5f - 0.03f * (float) i);
+    }
 
     juce::AudioBuffer<float> buffer (2, 2048);
     juce::MidiBuffer midi;

@@ -1,0 +1,70 @@
+#include "ModSlotEditing.h"
+
+#include "ModSource.h"
+#include "processor/ParamSpec.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float newConnectionAmount = 0.5f;
+constexpr float amountSnapToZero = 0.02f;
+} // namespace
+
+bool isSlotInUse (const ModSlot& slot)
+{
+    return slot.source.load() != ModSource::none && slot.dest.load() >= 0;
+}
+
+int addModulation (ModSlots& slots, int source, int dest)
+{
+    if (source <= ModSource::none || source >= ModSource::count)
+        return -1;
+    if (! juce::isPositiveAndBelow (dest, numParams) || paramSpecs()[(size_t) dest].modScope == ModScope::none)
+        return -1;
+
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        auto& slot = slots[i];
+        if (slot.source.load() == source && slot.dest.load() == dest)
+        {
+            if (slot.amount.load() == 0.0f)
+                slot.amount.store (newConnectionAmount);
+            return (int) i;
+        }
+    }
+
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        auto& slot = slots[i];
+        if (isSlotInUse (slot))
+            continue;
+        slot.bipolar.store (ModSource::isNaturallyBipolar (source) ? 1 : 0);
+        slot.amount.store (newConnectionAmount);
+        slot.dest.store (dest);
+        slot.source.store (source);
+        return (int) i;
+    }
+    return -1;
+}
+
+void clearSlot (ModSlot& slot)
+{
+    slot.clear();
+}
+
+void invertSlot (ModSlot& slot)
+{
+    slot.amount.store (-slot.amount.load());
+}
+
+void togglePolarity (ModSlot& slot)
+{
+    slot.bipolar.store (1 - slot.bipolar.load());
+}
+
+void setSlotAmount (ModSlot& slot, float amount)
+{
+    const float clamped = juce::jlimit (-1.0f, 1.0f, amount);
+    slot.amount.store (std::abs (clamped) < amountSnapToZero ? 0.0f : clamped);
+}
