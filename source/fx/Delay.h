@@ -1,0 +1,12 @@
+#pragma once
+
+#include "PassThroughEffect.h"
+
+namespace fx
+{
+class Delay : public PassThroughEffect
+{
+public:
+    Delay() : PassThroughEffect ("dl_on") {}
+};
+} // namespace fx

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "PassThroughEffect.h"
+
+namespace fx
+{
+class Flanger : public PassThroughEffect
+{
+public:
+    Flanger() : PassThroughEffect ("fl_on") {}
+};
+} // namespace fx
