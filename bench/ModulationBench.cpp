@@ -22,7 +22,7 @@ static void modulateVoiceCost (benchmark::State& state)
     ParamValues out;
     for (auto _ : state)
     {
-        modulateVoice (snapshot, connections.data(), (int) connections.size(), sources.data(), out);
+        modulateVoice (snapshot.data(), connections.data(), (int) connections.size(), sources.data(), out);
         benchmark::DoNotOptimize (out.data());
     }
 }

@@ -28,10 +28,10 @@ float sourceValueFor (const ActiveConnection& c, const float* sources)
 }
 } // namespace
 
-void modulateParams (ModScope scope, const ParamValues& snapshot, const ActiveConnection* connections,
+void modulateParams (ModScope scope, const float* snapshot, const ActiveConnection* connections,
                      int numConnections, const float* sources, ParamValues& out)
 {
-    out = snapshot;
+    std::copy (snapshot, snapshot + numParams, out.begin());
     if (numConnections <= 0)
         return;
 

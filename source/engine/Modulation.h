@@ -9,16 +9,16 @@ using ParamValues = std::array<float, numParams>;
 
 // Adds the connections that reach destinations of the given scope, in each destination's
 // normalised domain, with one clamp per destination.
-void modulateParams (ModScope scope, const ParamValues& snapshot, const ActiveConnection* connections,
+void modulateParams (ModScope scope, const float* snapshot, const ActiveConnection* connections,
                      int numConnections, const float* sources, ParamValues& out);
 
-inline void modulateGlobal (const ParamValues& snapshot, const ActiveConnection* connections, int numConnections,
+inline void modulateGlobal (const float* snapshot, const ActiveConnection* connections, int numConnections,
                             const float* sources, ParamValues& out)
 {
     modulateParams (ModScope::global, snapshot, connections, numConnections, sources, out);
 }
 
-inline void modulateVoice (const ParamValues& snapshot, const ActiveConnection* connections, int numConnections,
+inline void modulateVoice (const float* snapshot, const ActiveConnection* connections, int numConnections,
                            const float* sources, ParamValues& out)
 {
     modulateParams (ModScope::voice, snapshot, connections, numConnections, sources, out);

@@ -117,7 +117,7 @@ void ZindoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         [&] (const juce::uint8* data, int numBytes, int position) { handleMidiMessage (data, numBytes, position); });
 
     computeGlobalSources (n);
-    modulateGlobal (paramSnapshot, activeConnections.data(), numActiveConnections, globalSourceValues.data(), globalParams);
+    modulateGlobal (paramSnapshot.data(), activeConnections.data(), numActiveConnections, globalSourceValues.data(), globalParams);
 
     effectChain->run (left, right, n, { globalParams.data(), tempo }, getFxOrder());
     masterGain.setTarget (gainFromDecibels (globalParams[(size_t) masterVolRow], paramSnapshot[(size_t) masterTrimRow]));

@@ -26,14 +26,14 @@ struct ModulationTest : ::testing::Test
     ParamValues voice()
     {
         ParamValues out;
-        modulateVoice (snapshot, connections.data(), (int) connections.size(), sources.data(), out);
+        modulateVoice (snapshot.data(), connections.data(), (int) connections.size(), sources.data(), out);
         return out;
     }
 
     ParamValues global()
     {
         ParamValues out;
-        modulateGlobal (snapshot, connections.data(), (int) connections.size(), sources.data(), out);
+        modulateGlobal (snapshot.data(), connections.data(), (int) connections.size(), sources.data(), out);
         return out;
     }
 
