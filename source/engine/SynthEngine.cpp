@@ -1,6 +1,19 @@
 #include "SynthEngine.h"
 
+#include "processor/ParamSpec.h"
+
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+const int voiceModeRow = paramIndexOf ("voice_mode");
+const int polyVoicesRow = paramIndexOf ("poly_voices");
+
+enum VoiceModeValue { poly = 0, mono = 1, legato = 2 };
+
+int voiceModeOf (const BlockContext& ctx) { return (int) ctx.params[voiceModeRow]; }
+} // namespace
 
 SynthEngine::SynthEngine()
 {
@@ -15,22 +28,104 @@ SynthEngine::SynthEngine()
 void SynthEngine::prepare (double rate)
 {
     sampleRate = rate;
+    for (int k = 1; k <= numVoices; ++k)
+        voices[(size_t) (k - 1)].prepare ((float) rate, k);
+    for (auto& v : voices)
+        v.reset();
+
     keyDown.fill (false);
     sustained.fill (false);
     sustainPedal = false;
+    stackCount = 0;
+    lastNote = -1.0f;
+    serialCounter = 0;
     time = 0.0;
+
     for (auto& level : bandLevels)
         level.store (0.0f);
     for (auto& word : noteMask)
         word.store (0);
 }
 
-void SynthEngine::noteOn (int note, float velocity, const BlockContext&)
+void SynthEngine::startVoice (Voice& v, int note, float velocity, bool retrigger, float glideFrom, const BlockContext& ctx)
+{
+    v.start (note, velocity, retrigger, glideFrom, ctx);
+    v.serial = ++serialCounter;
+    lastNote = (float) note;
+}
+
+Voice& SynthEngine::chooseVoiceForPoly (const BlockContext& ctx)
+{
+    const int limit = std::clamp ((int) ctx.params[polyVoicesRow], 1, 32);
+
+    int held = 0;
+    Voice* oldestHeld = nullptr;
+    for (auto& v : voices)
+    {
+        if (! (v.active && v.gate && ! v.kill))
+            continue;
+        ++held;
+        if (oldestHeld == nullptr || v.serial < oldestHeld->serial)
+            oldestHeld = &v;
+    }
+    if (held >= limit && oldestHeld != nullptr)
+        oldestHeld->kill = true;
+
+    for (auto& v : voices)
+        if (! v.active)
+            return v;
+
+    Voice* chosen = nullptr;
+    for (auto& v : voices)
+        if (v.kill)
+        {
+            chosen = &v;
+            break;
+        }
+
+    if (chosen == nullptr)
+        for (auto& v : voices)
+            if (! v.gate && (chosen == nullptr || v.envelopes[0].value < chosen->envelopes[0].value))
+                chosen = &v;
+
+    if (chosen == nullptr)
+        for (auto& v : voices)
+            if (chosen == nullptr || v.serial < chosen->serial)
+                chosen = &v;
+
+    chosen->reset();
+    return *chosen;
+}
+
+void SynthEngine::noteOn (int note, float velocity, const BlockContext& ctx)
 {
     const int n = std::clamp (note, 0, 127);
     keyDown[(size_t) n] = true;
     sustained[(size_t) n] = false;
     queueNoteEvent (n, velocity, true);
+
+    if (voiceModeOf (ctx) == poly)
+    {
+        for (auto& v : voices)
+            if (v.active && ! v.kill && v.note == n)
+            {
+                startVoice (v, n, velocity, true, lastNote, ctx);
+                return;
+            }
+
+        startVoice (chooseVoiceForPoly (ctx), n, velocity, true, lastNote, ctx);
+        return;
+    }
+
+    removeFromStack (n);
+    if (stackCount < noteStackSize)
+        noteStack[(size_t) stackCount++] = n;
+
+    auto& v = voices[0];
+    if (voiceModeOf (ctx) == legato && v.active && v.gate && ! v.kill)
+        startVoice (v, n, velocity, false, v.pitch, ctx);
+    else
+        startVoice (v, n, velocity, true, lastNote, ctx);
 }
 
 void SynthEngine::releaseKey (int note, const BlockContext& ctx)
@@ -44,9 +139,33 @@ void SynthEngine::releaseKey (int note, const BlockContext& ctx)
         noteOff (n, ctx);
 }
 
-void SynthEngine::noteOff (int note, const BlockContext&)
+void SynthEngine::noteOff (int note, const BlockContext& ctx)
 {
-    sustained[(size_t) std::clamp (note, 0, 127)] = false;
+    const int n = std::clamp (note, 0, 127);
+
+    if (voiceModeOf (ctx) == poly)
+    {
+        for (auto& v : voices)
+            if (v.active && v.gate && v.note == n)
+                v.release();
+        return;
+    }
+
+    removeFromStack (n);
+    auto& v = voices[0];
+    if (! v.active)
+        return;
+
+    if (stackCount > 0)
+    {
+        const int newest = noteStack[(size_t) (stackCount - 1)];
+        if (newest != v.note)
+            startVoice (v, newest, 0.8f, voiceModeOf (ctx) == mono, v.pitch, ctx);
+    }
+    else if (n == v.note)
+    {
+        v.release();
+    }
 }
 
 void SynthEngine::setSustain (bool down, const BlockContext& ctx)
@@ -55,23 +174,54 @@ void SynthEngine::setSustain (bool down, const BlockContext& ctx)
     if (down)
         return;
     for (int n = 0; n < 128; ++n)
-        if (sustained[(size_t) n])
+        if (sustained[(size_t) n] && ! keyDown[(size_t) n])
+        {
+            sustained[(size_t) n] = false;
             noteOff (n, ctx);
+        }
 }
 
 void SynthEngine::allNotesOff()
 {
+    for (auto& v : voices)
+        if (v.active)
+            v.release();
     keyDown.fill (false);
     sustained.fill (false);
+    stackCount = 0;
 }
 
 void SynthEngine::allSoundOff()
 {
-    allNotesOff();
+    for (auto& v : voices)
+        if (v.active)
+            v.kill = true;
+    keyDown.fill (false);
+    sustained.fill (false);
+    stackCount = 0;
 }
 
-void SynthEngine::renderVoices (float*, float*, int n, const BlockContext&)
+void SynthEngine::removeFromStack (int note)
 {
+    int kept = 0;
+    for (int i = 0; i < stackCount; ++i)
+        if (noteStack[(size_t) i] != note)
+            noteStack[(size_t) kept++] = noteStack[(size_t) i];
+    stackCount = kept;
+}
+
+void SynthEngine::renderVoices (float* left, float* right, int n, const BlockContext& ctx)
+{
+    for (auto& v : voices)
+    {
+        int done = 0;
+        while (v.active && done < n)
+        {
+            const int chunk = std::min (Voice::maxChunk, n - done);
+            v.render (left + done, right + done, chunk, ctx, time + (double) done / (double) v.sampleRate);
+            done += chunk;
+        }
+    }
     time += (double) n / sampleRate;
     publishDisplay();
 }
@@ -98,10 +248,26 @@ void SynthEngine::queueNoteEvent (int note, float velocity, bool on)
 
 void SynthEngine::publishDisplay()
 {
+    std::array<float, 16> bands {};
     std::array<uint32_t, 4> mask {};
-    for (int n = 0; n < 128; ++n)
-        if (keyDown[(size_t) n] || sustained[(size_t) n])
-            mask[(size_t) (n / 32)] |= 1u << (n % 32);
+    const Voice* newest = nullptr;
+    for (const auto& v : voices)
+    {
+        if (! v.active)
+            continue;
+        if (v.gate)
+            mask[(size_t) (v.note / 32)] |= 1u << (v.note % 32);
+        if (newest == nullptr || v.serial >= newest->serial)
+            newest = &v;
+    }
+
+    for (size_t b = 0; b < bands.size(); ++b)
+        bandLevels[b].exchange (std::max (bandLevels[b].load() * 0.92f, bands[b]));
     for (size_t w = 0; w < mask.size(); ++w)
-        noteMask[w].store (mask[w]);
+        noteMask[w].exchange (mask[w]);
+
+    newestVoiceFrequency.exchange (newest != nullptr ? 440.0f * std::exp2 ((newest->pitch - 69.0f) / 12.0f) : 0.0f);
+    if (newest != nullptr)
+        for (size_t s = 0; s < newestVoiceSources.size(); ++s)
+            newestVoiceSources[s].exchange (newest->sources[s]);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModSource.h"
+#include "Voice.h"
 #include "processor/BlockTypes.h"
 
 #include <juce_core/juce_core.h>
@@ -8,12 +9,14 @@
 #include <array>
 #include <atomic>
 
-// The per-processor synthesis engine: it takes note events on the audio thread, renders the
-// voices between them and publishes what the editor shows.
+// The per-processor synthesis engine: a fixed pool of voices, the allocation and voice modes, the
+// sustain pedal, and what the editor is shown of the voices.
 class SynthEngine
 {
 public:
+    static constexpr int numVoices = 36;
     static constexpr int queueCapacity = 64;
+    static constexpr int noteStackSize = 16;
 
     SynthEngine();
 
@@ -26,12 +29,15 @@ public:
     void allNotesOff();
     void allSoundOff();
 
-    // Adds all active voices into the buffers for n samples, then advances the engine clock.
+    // Adds all active voices into the buffers for n samples in chunks of at most 32, then
+    // advances the engine clock and publishes the display values.
     void renderVoices (float* left, float* right, int n, const BlockContext& ctx);
 
     double getTime() const { return time; }
     bool isKeyDown (int note) const { return keyDown[(size_t) note]; }
     bool isSustainDown() const { return sustainPedal; }
+    const Voice& voice (int index) const { return voices[(size_t) index]; }
+    int noteStackCount() const { return stackCount; }
 
     // Editor side: takes up to maxEvents queued note starts and key releases, oldest first.
     int drainNoteEvents (KeyEvent* destination, int maxEvents);
@@ -42,15 +48,24 @@ public:
     std::array<std::atomic<float>, ModSource::count> newestVoiceSources;
 
 private:
+    void startVoice (Voice& v, int note, float velocity, bool retrigger, float glideFrom, const BlockContext& ctx);
+    Voice& chooseVoiceForPoly (const BlockContext& ctx);
     void queueNoteEvent (int note, float velocity, bool on);
+    void removeFromStack (int note);
     void publishDisplay();
 
     double sampleRate = 48000.0;
     double time = 0.0;
+    uint32_t serialCounter = 0;
+    float lastNote = -1.0f;
     std::array<bool, 128> keyDown {};
     std::array<bool, 128> sustained {};
     bool sustainPedal = false;
+    std::array<int, noteStackSize> noteStack {};
+    int stackCount = 0;
 
     juce::AbstractFifo noteEvents { queueCapacity };
     std::array<KeyEvent, queueCapacity> noteEventStorage {};
+
+    std::array<Voice, numVoices> voices;
 };

@@ -1,6 +1,7 @@
 #include "WavetableOscillator.h"
 
 #include "wavetables/Wavetable.h"
+#include "wavetables/WavetableRead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,21 +11,14 @@ namespace
 constexpr int maxChunk = 32;
 constexpr float quarterPi = 0.7853981633974483f;
 
-// One point of the read rule inside a level: linear between samples (the index wraps around the
-// cycle), then linear between the two neighbouring frames.
-float readLevel (const float* frameA, int stride, float frameFraction, int mask, float size, float phase)
+// The read rule with the frame already chosen: one level of a frame and, when the position lies
+// between frames, the same level of the next frame.
+float readFrames (const float* frameLevel, int stride, float frameFraction, int size, float phase)
 {
-    const float x = phase * size;
-    const int i = (int) x;
-    const float t = x - (float) i;
-    const int i0 = i & mask;
-    const int i1 = (i + 1) & mask;
-    const float va = frameA[i0] + (frameA[i1] - frameA[i0]) * t;
+    const float first = readLevel (frameLevel, size, phase);
     if (frameFraction <= 0.0f)
-        return va;
-    const float* frameB = frameA + stride;
-    const float vb = frameB[i0] + (frameB[i1] - frameB[i0]) * t;
-    return va + (vb - va) * frameFraction;
+        return first;
+    return first + (readLevel (frameLevel + stride, size, phase) - first) * frameFraction;
 }
 
 // Wraps by one subtraction as long as a copy moves less than a cycle per sample; beyond that (a
@@ -73,14 +67,6 @@ float warpBandwidth (int32_t mode, float x)
         case WarpMode::fm: return 3.0f * x + 1.0f;
         default: return 1.0f;
     }
-}
-
-int mipLevelFor (float increment, float bandwidth)
-{
-    const float e = std::max (std::min (increment * bandwidth, 0.49f), 0.00001f);
-    if (0.45f / e >= 512.0f)
-        return 0;
-    return std::clamp ((int) std::ceil (std::log2 (512.0f * e / 0.45f)), 0, 8);
 }
 
 float phaseWarp (int32_t mode, float t, float x, float v)
@@ -159,7 +145,7 @@ void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table
     {
         const float spread = unison == 1 ? 0.0f : 2.0f * (float) i / (float) (unison - 1) - 1.0f;
         increment[(size_t) i] = std::exp2 (spread * detuneSpan / 12.0f) * s.frequency / state.sampleRate;
-        level[(size_t) i] = mipLevelFor (increment[(size_t) i], bandwidth);
+        level[(size_t) i] = mipLevelFor (increment[(size_t) i] * bandwidth);
 
         const bool middle = (unison % 2 == 1) ? i == unison / 2 : (i == unison / 2 - 1 || i == unison / 2);
         gain[(size_t) i] = (unison == 1 || middle) ? 1.0f : s.blend;
@@ -195,8 +181,6 @@ void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table
         const int lvl = level[(size_t) i];
         const float* levelStart = samples + table.levelOffset[(size_t) lvl];
         const int size = table.levelSize[(size_t) lvl];
-        const int mask = size - 1;
-        const float sizeF = (float) size;
         const float inc = increment[(size_t) i];
         const float g = gain[(size_t) i];
         const float gl = g * leftWeight[(size_t) i];
@@ -208,7 +192,7 @@ void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table
         {
             for (int j = 0; j < n; ++j)
             {
-                const float sample = readLevel (levelStart + frameOffset[(size_t) j], stride, frameFraction[(size_t) j], mask, sizeF, phase);
+                const float sample = readFrames (levelStart + frameOffset[(size_t) j], stride, frameFraction[(size_t) j], size, phase);
                 accLeft[(size_t) j] += sample * levelRamp[(size_t) j] * gl;
                 accRight[(size_t) j] += sample * levelRamp[(size_t) j] * gr;
                 accMono[(size_t) j] += sample * gm;
@@ -223,7 +207,7 @@ void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table
                 float warpedPhase = phaseWarp (s.warp1Mode, phase, amount1[(size_t) j], v);
                 warpedPhase = phaseWarp (s.warp2Mode, warpedPhase, amount2[(size_t) j], v);
                 warpedPhase -= std::floor (warpedPhase);
-                float sample = readLevel (levelStart + frameOffset[(size_t) j], stride, frameFraction[(size_t) j], mask, sizeF, warpedPhase);
+                float sample = readFrames (levelStart + frameOffset[(size_t) j], stride, frameFraction[(size_t) j], size, warpedPhase);
                 sample = amplitudeWarp (s.warp1Mode, sample, amount1[(size_t) j], warpedPhase, v);
                 sample = amplitudeWarp (s.warp2Mode, sample, amount2[(size_t) j], warpedPhase, v);
                 accLeft[(size_t) j] += sample * levelRamp[(size_t) j] * gl;

@@ -52,10 +52,6 @@ void drawPhases (WavetableOscState& state, float startPhase, float randomness, j
 // How much a warp widens the spectrum, for the mip choice.
 float warpBandwidth (int32_t mode, float amount);
 
-// The band-limited level for a copy advancing by increment cycles per sample after widening by
-// the warps: the smallest level whose highest kept harmonic stays at or below 0.45 of the rate.
-int mipLevelFor (float increment, float bandwidth);
-
 float phaseWarp (int32_t mode, float t, float amount, float modulator);
 float amplitudeWarp (int32_t mode, float s, float amount, float phase, float modulator);
 

@@ -1,12 +1,24 @@
 #pragma once
 
-#include "PassThroughEffect.h"
+#include "DelayLine.h"
+#include "SwitchedEffect.h"
 
 namespace fx
 {
-class Chorus : public PassThroughEffect
+// Two-voice stereo chorus with feedback and a low-pass in the wet path. The right channel's
+// voices run a quarter cycle ahead of the left ones.
+class Chorus : public SwitchedEffect
 {
 public:
-    Chorus() : PassThroughEffect ("ch_on") {}
+    Chorus();
+
+    void prepare (double sampleRate) override;
+    void reset() override;
+    void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+
+private:
+    DelayLine lineL, lineR;
+    float lpStateL = 0.0f, lpStateR = 0.0f;
+    float phase = 0.0f;
 };
 } // namespace fx

@@ -1,12 +1,20 @@
 #pragma once
 
-#include "PassThroughEffect.h"
+#include "GainComputer.h"
+#include "SwitchedEffect.h"
 
 namespace fx
 {
-class Compressor : public PassThroughEffect
+// Stereo-linked feed-forward compressor with a 6 dB soft knee, make-up gain and dry/wet mix.
+class Compressor : public SwitchedEffect
 {
 public:
-    Compressor() : PassThroughEffect ("cp_on") {}
+    Compressor();
+
+    void reset() override;
+    void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+
+private:
+    GainComputer detector;
 };
 } // namespace fx

@@ -1,12 +1,29 @@
 #pragma once
 
-#include "PassThroughEffect.h"
+#include "Biquad.h"
+#include "SwitchedEffect.h"
+
+#include <array>
 
 namespace fx
 {
-class Eq : public PassThroughEffect
+// Three-band equaliser: low shelf, peaking mid and high shelf in series, no dry path.
+class Eq : public SwitchedEffect
 {
 public:
-    Eq() : PassThroughEffect ("eq_on") {}
+    Eq();
+
+    void reset() override;
+    void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+
+private:
+    struct Channel
+    {
+        Biquad lowShelf, mid, highShelf;
+
+        float process (float x) { return highShelf.process (mid.process (lowShelf.process (x))); }
+    };
+
+    std::array<Channel, 2> channels;
 };
 } // namespace fx

@@ -1,12 +1,23 @@
 #pragma once
 
-#include "PassThroughEffect.h"
+#include "Biquad.h"
+#include "SwitchedEffect.h"
+
+#include <array>
 
 namespace fx
 {
-class FilterFx : public PassThroughEffect
+// One resonant biquad of seven types (low, high, band, notch, peak, low and high shelf) with a
+// dry/wet mix.
+class FilterFx : public SwitchedEffect
 {
 public:
-    FilterFx() : PassThroughEffect ("ff_on") {}
+    FilterFx();
+
+    void reset() override;
+    void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+
+private:
+    std::array<Biquad, 2> filters;
 };
 } // namespace fx

@@ -1,12 +1,23 @@
 #pragma once
 
-#include "PassThroughEffect.h"
+#include "DelayLine.h"
+#include "SwitchedEffect.h"
 
 namespace fx
 {
-class Flanger : public PassThroughEffect
+// Short modulated delay with feedback per channel; "Stereo" moves the right channel's LFO up to
+// half a cycle away from the left.
+class Flanger : public SwitchedEffect
 {
 public:
-    Flanger() : PassThroughEffect ("fl_on") {}
+    Flanger();
+
+    void prepare (double sampleRate) override;
+    void reset() override;
+    void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+
+private:
+    DelayLine lineL, lineR;
+    float phase = 0.0f;
 };
 } // namespace fx

@@ -1,12 +1,32 @@
 #pragma once
 
-#include "PassThroughEffect.h"
+#include "DelayLine.h"
+#include "SwitchedEffect.h"
+
+#include <array>
 
 namespace fx
 {
-class HyperDim : public PassThroughEffect
+// "Hyper", a chorus of 2 to 7 detuned voices fanned across the stereo field, feeding
+// "Dimension", a cross-fed stereo spreader whose wet path is high-passed at 200 Hz.
+class HyperDim : public SwitchedEffect
 {
 public:
-    HyperDim() : PassThroughEffect ("hd_on") {}
+    static constexpr int maxVoices = 7;
+
+    HyperDim();
+
+    void prepare (double sampleRate) override;
+    void reset() override;
+    void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+
+private:
+    DelayLine inputLeft, inputRight;
+    DelayLine hyperLeft, hyperRight;
+    // Each Hyper voice runs its own LFO at a slightly different rate. Separate phases keep every
+    // voice's delay continuous when its LFO wraps.
+    std::array<float, maxVoices> voicePhases {};
+    float dimPhase = 0.0f;
+    float hpStateL = 0.0f, hpStateR = 0.0f;
 };
 } // namespace fx

@@ -1,12 +1,27 @@
 #pragma once
 
-#include "PassThroughEffect.h"
+#include "GainComputer.h"
+#include "SwitchedEffect.h"
+#include "ThreeBandCrossover.h"
+
+#include <array>
 
 namespace fx
 {
-class Multiband : public PassThroughEffect
+// Three-band compressor: Linkwitz-Riley crossovers split the signal, each band has its own
+// stereo-linked detector, threshold, ratio and gain, and the bands are summed back with a dry/wet mix.
+class Multiband : public SwitchedEffect
 {
 public:
-    Multiband() : PassThroughEffect ("mb_on") {}
+    static constexpr int numBands = 3;
+
+    Multiband();
+
+    void reset() override;
+    void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+
+private:
+    ThreeBandCrossover leftBands, rightBands;
+    std::array<GainComputer, numBands> detectors;
 };
 } // namespace fx

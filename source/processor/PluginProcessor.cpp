@@ -3,6 +3,7 @@
 #include "MidiSegments.h"
 #include "OutputTaps.h"
 #include "engine/Modulation.h"
+#include "wavetables/WavetableBank.h"
 
 #include <cmath>
 
@@ -35,6 +36,9 @@ ZindoAudioProcessor::ZindoAudioProcessor()
         rawParams[i] = parameters.getRawParameterValue (rows[i].id);
         jassert (rawParams[i] != nullptr);
     }
+
+    // The shared tables are built here, never on the audio thread.
+    wavetableBank();
 
     paramSnapshot = paramDefaults();
     globalParams = paramSnapshot;

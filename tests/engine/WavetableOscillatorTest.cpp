@@ -1,5 +1,6 @@
 #include "engine/WavetableOscillator.h"
 #include "wavetables/Wavetable.h"
+#include "wavetables/WavetableRead.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ TEST (WavetableOscillator, MipLevelKeepsTheHighestHarmonicBelowTheLimit)
     // below 0.45 cycles per sample.
     for (const float increment : { 0.0001f, 0.00087f, 0.00088f, 0.001f, 0.003f, 0.01f, 0.02f, 0.1f, 0.2f, 0.3f, 0.45f, 2.0f })
     {
-        const int level = mipLevelFor (increment, 1.0f);
+        const int level = mipLevelFor (increment);
         const float e = std::min (increment, 0.49f);
         EXPECT_LE ((float) (512 >> level) * e, 0.45f * 1.0001f + (level == 8 ? 1.0f : 0.0f)) << increment;
         if (level > 0)
@@ -145,7 +146,7 @@ TEST (WavetableOscillator, MipLevelKeepsTheHighestHarmonicBelowTheLimit)
 
     // Sync at amount 1 widens the spectrum sixteen times: four levels up.
     const float inc = 0.0005f;
-    EXPECT_EQ (mipLevelFor (inc, warpBandwidth (WarpMode::sync, 1.0f)), mipLevelFor (inc, 1.0f) + 4);
+    EXPECT_EQ (mipLevelFor (inc * warpBandwidth (WarpMode::sync, 1.0f)), mipLevelFor (inc) + 4);
 }
 
 TEST (WavetableOscillator, PhaseWarpFormulas)

@@ -402,3 +402,45 @@ TEST_F (ProcessorTest, ProcessorLfosFeedThePublishedSources)
         process (2000);
     EXPECT_NEAR (published (ModSource::lfo1), 1.0f, 1e-3f);
 }
+
+TEST_F (ProcessorTest, AnLfoConnectionMovesAnEffect)
+{
+    // A bright wave through the FX Filter's low-pass, its cutoff swung by LFO 1 as a 2 Hz square:
+    // open for the first quarter second, nearly closed for the next.
+    setParam ("a_pos", 1.0f);
+    setParam ("ff_on", 1.0f);
+    setParam ("l1_shape", 5.0f);
+    setParam ("e1_release", 1000.0f);
+
+    const auto rmsOfWindows = [this] (bool connected)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        processor.modSlots[0].source.store (connected ? ModSource::lfo1 : ModSource::none);
+        processor.modSlots[0].dest.store (paramIndexOf ("ff_cutoff"));
+        processor.modSlots[0].bipolar.store (1);
+        processor.modSlots[0].amount.store (0.8f);
+
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
+        std::vector<float> output;
+        for (int block = 0; block < 45; ++block)
+        {
+            process (512);
+            output.insert (output.end(), lastOutput.getReadPointer (0), lastOutput.getReadPointer (0) + 512);
+        }
+        const auto rms = [&] (double from, double to)
+        {
+            double sum = 0.0;
+            const auto a = (size_t) (from * 48000.0), b = (size_t) (to * 48000.0);
+            for (size_t i = a; i < b; ++i)
+                sum += (double) output[i] * output[i];
+            return std::sqrt (sum / (double) (b - a));
+        };
+        return std::make_pair (rms (0.05, 0.22), rms (0.30, 0.47));
+    };
+
+    const auto [openPlain, laterPlain] = rmsOfWindows (false);
+    const auto [open, closed] = rmsOfWindows (true);
+    EXPECT_GT (openPlain, 0.01);
+    EXPECT_NEAR (laterPlain / openPlain, 1.0, 0.1) << "without modulation the level holds";
+    EXPECT_LT (closed / open, 0.5) << "the swung cutoff darkens the second quarter second";
+}

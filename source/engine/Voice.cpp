@@ -1,0 +1,325 @@
+#include "Voice.h"
+
+#include "Modulation.h"
+#include "processor/ParamSpec.h"
+#include "wavetables/WavetableBank.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Rows resolved when the library loads: a lookup by text on the audio thread would allocate.
+struct Rows
+{
+    int masterPitch = paramIndexOf ("master_pitch");
+    int masterTune = paramIndexOf ("master_tune");
+    int bendRange = paramIndexOf ("bend_range");
+    int velAmp = paramIndexOf ("vel_amp");
+    int portaCurve = paramIndexOf ("porta_curve");
+    int portaTime = paramIndexOf ("porta_time");
+    int portaMode = paramIndexOf ("porta_mode");
+    int firstMacro = paramIndexOf ("macro1");
+    int aOn = paramIndexOf ("a_on");
+    int bOn = paramIndexOf ("b_on");
+    int subOn = paramIndexOf ("sub_on");
+    int noiseOn = paramIndexOf ("noise_on");
+    int filterOn = paramIndexOf ("flt_on");
+    int filterKey = paramIndexOf ("flt_key");
+};
+const Rows rows;
+
+// Offsets inside the sub, noise and filter blocks, which start at their on switches.
+namespace Sub
+{
+constexpr int shape = 1, oct = 2, level = 3, pan = 4, direct = 5;
+}
+namespace Noise
+{
+constexpr int type = 1, level = 2, pan = 3, colour = 4, direct = 5;
+}
+namespace Filter
+{
+constexpr int type = 1, cutoff = 2, resonance = 3, drive = 4, fat = 5, mix = 6, pan = 7;
+}
+
+// Offsets inside an oscillator's block of rows, which starts at its on switch.
+namespace Osc
+{
+constexpr int type = 1, table = 2, pos = 3, oct = 4, semi = 5, fine = 6, phase = 7, rand = 8, uni = 9, detune = 10,
+              blend = 11, width = 12, pan = 13, level = 14, warp1Mode = 15, warp1 = 16, warp2Mode = 17, warp2 = 18,
+              toFilter = 19;
+}
+
+float hz (float pitch) { return 440.0f * std::exp2 ((pitch - 69.0f) / 12.0f); }
+
+bool isOn (float v) { return v >= 0.5f; }
+
+bool needsOther (const float* osc)
+{
+    return isOn (osc[0])
+        && (WarpMode::usesModulator ((int32_t) osc[Osc::warp1Mode]) || WarpMode::usesModulator ((int32_t) osc[Osc::warp2Mode]));
+}
+
+WavetableOscSettings oscillatorSettings (const float* osc, float basePitch)
+{
+    WavetableOscSettings s;
+    s.table = (int32_t) osc[Osc::table];
+    s.position = osc[Osc::pos];
+    s.frequency = hz ((float) (int32_t) osc[Osc::oct] * 12.0f + basePitch + osc[Osc::semi] + osc[Osc::fine] / 100.0f);
+    s.unison = (int32_t) osc[Osc::uni];
+    s.detune = osc[Osc::detune];
+    s.blend = osc[Osc::blend];
+    s.width = osc[Osc::width];
+    s.pan = osc[Osc::pan];
+    s.level = osc[Osc::level];
+    s.warp1Mode = (int32_t) osc[Osc::warp1Mode];
+    s.warp2Mode = (int32_t) osc[Osc::warp2Mode];
+    s.warp1Amount = osc[Osc::warp1];
+    s.warp2Amount = osc[Osc::warp2];
+    return s;
+}
+} // namespace
+
+void Voice::prepare (float rate, int voiceId)
+{
+    sampleRate = rate;
+    oscA.sampleRate = rate;
+    oscB.sampleRate = rate;
+    resetOscillator (oscA);
+    resetOscillator (oscB);
+    ::prepare (sub, rate);
+    ::prepare (noise, rate, voiceId);
+    ::prepare (filter, rate);
+    random.setSeed ((juce::int64) voiceId * 7919 + 13);
+    id = voiceId;
+    reset();
+}
+
+void Voice::reset()
+{
+    active = gate = kill = false;
+    fade = 1.0f;
+    for (auto& e : envelopes)
+        e = EnvelopeState {};
+    previousAmplitude = 0.0f;
+    sources.fill (0.0f);
+    resetOscillator (oscA);
+    resetOscillator (oscB);
+    ::reset (filter);
+    ::reset (noise);
+    keptA.fill (0.0f);
+    keptB.fill (0.0f);
+}
+
+void Voice::start (int newNote, float newVelocity, bool retrigger, float glideFrom, const BlockContext& ctx)
+{
+    const float* p = ctx.params;
+    const bool wasActive = active;
+    note = newNote;
+    gate = true;
+    kill = false;
+    fade = 1.0f;
+    velocity = std::clamp (newVelocity, 0.0f, 1.0f);
+    targetPitch = (float) newNote;
+
+    const float portaMs = p[rows.portaTime];
+    if (portaMs > 0.5f && glideFrom >= 0.0f)
+    {
+        if (wasActive && ! retrigger)
+            glideFrom = pitch;
+        glideTime = portaMs / 1000.0f;
+        if ((int) p[rows.portaMode] == 1)
+            glideTime *= std::max (std::abs ((float) newNote - glideFrom) / 12.0f, 0.05f);
+        glideStart = glideFrom;
+        glideProgress = 0.0f;
+        pitch = glideFrom;
+        if (std::abs ((float) newNote - glideFrom) < 0.01f)
+        {
+            pitch = (float) newNote;
+            glideProgress = 1.0f;
+        }
+    }
+    else
+    {
+        pitch = (float) newNote;
+        glideProgress = 1.0f;
+    }
+
+    if (retrigger || ! wasActive)
+    {
+        for (auto& e : envelopes)
+            restartEnvelope (e);
+        for (auto& lfo : lfos)
+            lfo = { 0.0f, 0.0f, (uint32_t) (random.nextInt (100000) + id * 31), false };
+        randomSource = 2.0f * random.nextFloat() - 1.0f;
+        drawPhases (oscA, p[rows.aOn + Osc::phase] / 360.0f, p[rows.aOn + Osc::rand], random);
+        drawPhases (oscB, p[rows.bOn + Osc::phase] / 360.0f, p[rows.bOn + Osc::rand], random);
+        ::reset (sub);
+        if (! wasActive)
+        {
+            ::reset (filter);
+            ::reset (noise);
+            previousAmplitude = 0.0f;
+            keptA.fill (0.0f);
+            keptB.fill (0.0f);
+        }
+        modalTriggerPending = { true, true };
+    }
+
+    velocitySource = velocity;
+    active = true;
+}
+
+void Voice::release()
+{
+    gate = false;
+    for (auto& e : envelopes)
+        releaseEnvelope (e);
+}
+
+void Voice::stepGlide (float dt, float curve)
+{
+    if (glideProgress >= 1.0f)
+        return;
+    glideProgress = std::min (glideProgress + dt / std::max (glideTime, 0.001f), 1.0f);
+    const float shaped = std::abs (curve) >= 0.01f ? std::pow (glideProgress, std::exp2 (-2.0f * curve)) : glideProgress;
+    pitch = glideStart + (targetPitch - glideStart) * shaped;
+}
+
+void Voice::render (float* left, float* right, int n, const BlockContext& ctx, double t)
+{
+    n = std::clamp (n, 0, maxChunk);
+    const float dt = (float) n / sampleRate;
+    const float* snapshot = ctx.params;
+
+    // Pass 1 with the sources of the previous chunk drives the envelopes and LFOs; pass 2 with the
+    // fresh sources drives everything else.
+    ParamValues firstPass;
+    modulateVoice (snapshot, ctx.connections, ctx.numConnections, sources.data(), firstPass);
+
+    std::array<float, 4> env {}, lfo {};
+    for (int k = 0; k < 4; ++k)
+        env[(size_t) k] = advanceEnvelope (envelopes[(size_t) k], dt, envelopeSettingsFromParams (firstPass.data(), k));
+    for (int k = 0; k < 4; ++k)
+        lfo[(size_t) k] = evaluateLfo (lfos[(size_t) k], dt, lfoSettingsFromParams (firstPass.data(), k),
+                                       ctx.customShapes[k], t, ctx.tempo);
+
+    sources[ModSource::none] = 0.0f;
+    for (int k = 0; k < 4; ++k)
+    {
+        sources[(size_t) (ModSource::env1 + k)] = env[(size_t) k];
+        sources[(size_t) (ModSource::lfo1 + k)] = lfo[(size_t) k];
+        sources[(size_t) (ModSource::macro1 + k)] = snapshot[(rows.firstMacro + k)];
+    }
+    sources[ModSource::velocity] = velocitySource;
+    sources[ModSource::note] = std::clamp ((pitch - 60.0f) / 48.0f, -1.0f, 1.0f);
+    sources[ModSource::modWheel] = ctx.modWheel;
+    sources[ModSource::aftertouch] = ctx.aftertouch;
+    sources[ModSource::pitchBend] = ctx.pitchBend;
+    sources[ModSource::random] = randomSource;
+
+    ParamValues P;
+    modulateVoice (snapshot, ctx.connections, ctx.numConnections, sources.data(), P);
+
+    stepGlide (dt, snapshot[rows.portaCurve]);
+
+    const float basePitch = P[(size_t) rows.masterPitch] + pitch + snapshot[rows.masterTune] / 100.0f
+                          + snapshot[rows.bendRange] * ctx.pitchBend;
+
+    std::array<float, maxChunk> aLeft {}, aRight {}, aMono {}, bLeft {}, bRight {}, bMono {};
+    const float* a = P.data() + rows.aOn;
+    const float* b = P.data() + rows.bOn;
+    const auto& bank = wavetableBank();
+
+    const auto renderA = [&] (const float* modulator)
+    {
+        if (isOn (a[0]) && (int) a[Osc::type] == 0)
+            renderWavetableOscillator (oscA, bank.tableFor ((int) a[Osc::table]), aLeft.data(), aRight.data(), n,
+                                       oscillatorSettings (a, basePitch), modulator, aMono.data());
+    };
+    const auto renderB = [&] (const float* modulator)
+    {
+        if (isOn (b[0]) && (int) b[Osc::type] == 0)
+            renderWavetableOscillator (oscB, bank.tableFor ((int) b[Osc::table]), bLeft.data(), bRight.data(), n,
+                                       oscillatorSettings (b, basePitch), modulator, bMono.data());
+    };
+
+    const bool aNeedsB = needsOther (a);
+    const bool bNeedsA = needsOther (b);
+    if (aNeedsB && ! bNeedsA)
+    {
+        renderB (nullptr);
+        renderA (bMono.data());
+    }
+    else
+    {
+        renderA (aNeedsB ? keptB.data() : nullptr);
+        renderB (bNeedsA ? aMono.data() : nullptr);
+    }
+    std::copy (aMono.begin(), aMono.begin() + n, keptA.begin());
+    std::copy (bMono.begin(), bMono.begin() + n, keptB.begin());
+
+    std::array<float, maxChunk> filterLeft {}, filterRight {}, directLeft {}, directRight {};
+    const auto route = [n] (bool toFilter, const auto& l, const auto& r, auto& fl, auto& fr, auto& dl, auto& dr)
+    {
+        auto& outL = toFilter ? fl : dl;
+        auto& outR = toFilter ? fr : dr;
+        for (int i = 0; i < n; ++i)
+        {
+            outL[(size_t) i] += l[(size_t) i];
+            outR[(size_t) i] += r[(size_t) i];
+        }
+    };
+    route (isOn (a[Osc::toFilter]), aLeft, aRight, filterLeft, filterRight, directLeft, directRight);
+    route (isOn (b[Osc::toFilter]), bLeft, bRight, filterLeft, filterRight, directLeft, directRight);
+
+    const float* subRows = P.data() + rows.subOn;
+    if (isOn (subRows[0]))
+    {
+        std::array<float, maxChunk> l {}, r {};
+        renderSub (sub, l.data(), r.data(), n, (int32_t) subRows[Sub::shape],
+                   hz ((float) (int32_t) subRows[Sub::oct] * 12.0f + basePitch), subRows[Sub::level], subRows[Sub::pan]);
+        route (! isOn (subRows[Sub::direct]), l, r, filterLeft, filterRight, directLeft, directRight);
+    }
+
+    const float* noiseRows = P.data() + rows.noiseOn;
+    if (isOn (noiseRows[0]))
+    {
+        std::array<float, maxChunk> l {}, r {};
+        renderNoise (noise, l.data(), r.data(), n, (int32_t) noiseRows[Noise::type], noiseRows[Noise::level],
+                     noiseRows[Noise::pan], noiseRows[Noise::colour]);
+        route (! isOn (noiseRows[Noise::direct]), l, r, filterLeft, filterRight, directLeft, directRight);
+    }
+
+    const float* filterRows = P.data() + rows.filterOn;
+    if (isOn (filterRows[0]))
+    {
+        FilterSettings fs;
+        fs.type = (int32_t) filterRows[Filter::type];
+        fs.cutoff = filterRows[Filter::cutoff] * std::exp2 ((pitch - 60.0f) * snapshot[rows.filterKey] / 12.0f);
+        fs.resonance = filterRows[Filter::resonance];
+        fs.drive = filterRows[Filter::drive];
+        fs.fat = filterRows[Filter::fat];
+        fs.mix = filterRows[Filter::mix];
+        fs.pan = filterRows[Filter::pan];
+        ::process (filter, filterLeft.data(), filterRight.data(), n, fs);
+    }
+
+    const float v = snapshot[rows.velAmp];
+    const float target = (v * velocitySource + (1.0f - v)) * env[0] * 0.85f;
+    const float step = (target - previousAmplitude) / (float) std::max (n, 1);
+    const float killDecay = std::exp (-1000.0f / sampleRate);
+    for (int i = 0; i < n; ++i)
+    {
+        const float amplitude = previousAmplitude + step * (float) (i + 1);
+        if (kill)
+            fade *= killDecay;
+        left[i] += (directLeft[(size_t) i] + filterLeft[(size_t) i]) * amplitude * fade;
+        right[i] += (directRight[(size_t) i] + filterRight[(size_t) i]) * amplitude * fade;
+    }
+    previousAmplitude = target;
+
+    if ((kill && fade < 0.001f) || envelopes[0].stage == EnvelopeStage::idle)
+        reset();
+}

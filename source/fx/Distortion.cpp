@@ -1,0 +1,98 @@
+#include "Distortion.h"
+
+#include "DistortionCurves.h"
+#include "StateFlush.h"
+#include "processor/ParamSpec.h"
+
+#include <algorithm>
+
+namespace fx
+{
+namespace
+{
+const int modeRow = paramIndexOf ("dist_mode");
+const int driveRow = paramIndexOf ("dist_drive");
+const int mixRow = paramIndexOf ("dist_mix");
+const int filterRow = paramIndexOf ("dist_flt");
+const int frequencyRow = paramIndexOf ("dist_freq");
+const int qRow = paramIndexOf ("dist_q");
+const int postRow = paramIndexOf ("dist_post");
+
+// Biquad type for each "dist_flt" choice after "Off": "Low", "Band", "High".
+constexpr int filterTypes[] = { BiquadType::lowPass, BiquadType::bandPass, BiquadType::highPass };
+} // namespace
+
+Distortion::Distortion() : SwitchedEffect ("dist_on") {}
+
+void Distortion::reset()
+{
+    channels = {};
+}
+
+float Distortion::Channel::process (float x, const Shaping& s)
+{
+    float u = s.preFilter ? filter.process (x) : x;
+
+    if (s.mode == DistortionMode::downsample)
+    {
+        holdCounter += 1.0f;
+        if (holdCounter >= s.holdLength)
+        {
+            holdCounter -= s.holdLength;
+            heldValue = s.heldGain * u;
+        }
+        u = heldValue;
+    }
+    else
+    {
+        u = distortionCurve (s.mode, u * s.preGain, s.sineWidth);
+    }
+
+    if (s.postFilter)
+        u = filter.process (u);
+
+    const float y = u - dcPreviousInput + 0.995f * dcPreviousOutput;
+    dcPreviousInput = u;
+    dcPreviousOutput = y;
+
+    return x + (y - x) * s.mix;
+}
+
+void Distortion::process (float* left, float* right, int numSamples, const EffectContext& context)
+{
+    const float* p = context.params;
+    const int filter = std::clamp ((int) p[filterRow], 0, 3);
+    const bool post = p[postRow] >= 0.5f;
+    const float drive = p[driveRow];
+
+    Shaping shaping;
+    shaping.mode = std::clamp ((int) p[modeRow], 0, DistortionMode::count - 1);
+    shaping.preFilter = filter >= 1 && ! post;
+    shaping.postFilter = filter >= 1 && post;
+    shaping.preGain = distortionPreGain (drive);
+    shaping.holdLength = downsampleHoldLength (drive);
+    shaping.heldGain = drive + 1.0f;
+    shaping.sineWidth = sineShaperWidth (drive);
+    shaping.mix = p[mixRow];
+
+    if (filter >= 1)
+    {
+        const auto coefficients = designBiquad (filterTypes[filter - 1], p[frequencyRow], p[qRow], 0.0f, sampleRate);
+        for (auto& channel : channels)
+            channel.filter.c = coefficients;
+    }
+
+    auto& [channelL, channelR] = channels;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = channelL.process (left[i], shaping);
+        right[i] = channelR.process (right[i], shaping);
+    }
+
+    for (auto& channel : channels)
+    {
+        flushInaudible (channel.filter);
+        flushInaudible (channel.dcPreviousOutput);
+    }
+}
+} // namespace fx

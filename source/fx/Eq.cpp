@@ -1,0 +1,63 @@
+#include "Eq.h"
+
+#include "StateFlush.h"
+#include "processor/ParamSpec.h"
+
+namespace fx
+{
+namespace
+{
+const int lowFrequencyRow = paramIndexOf ("eq_lo_freq");
+const int lowGainRow = paramIndexOf ("eq_lo_gain");
+const int midFrequencyRow = paramIndexOf ("eq_mid_freq");
+const int midGainRow = paramIndexOf ("eq_mid_gain");
+const int midQRow = paramIndexOf ("eq_mid_q");
+const int highFrequencyRow = paramIndexOf ("eq_hi_freq");
+const int highGainRow = paramIndexOf ("eq_hi_gain");
+
+// Q 1/√2 gives the cookbook shelves a slope of 1: α = sin(w0) / √2.
+constexpr float shelfQ = 0.70710678f;
+} // namespace
+
+Eq::Eq() : SwitchedEffect ("eq_on") {}
+
+void Eq::reset()
+{
+    for (auto& channel : channels)
+    {
+        channel.lowShelf.reset();
+        channel.mid.reset();
+        channel.highShelf.reset();
+    }
+}
+
+void Eq::process (float* left, float* right, int numSamples, const EffectContext& context)
+{
+    const float* p = context.params;
+    const auto low = designBiquad (BiquadType::lowShelf, p[lowFrequencyRow], shelfQ, p[lowGainRow], sampleRate);
+    const auto mid = designBiquad (BiquadType::peak, p[midFrequencyRow], p[midQRow], p[midGainRow], sampleRate);
+    const auto high = designBiquad (BiquadType::highShelf, p[highFrequencyRow], shelfQ, p[highGainRow], sampleRate);
+
+    for (auto& channel : channels)
+    {
+        channel.lowShelf.c = low;
+        channel.mid.c = mid;
+        channel.highShelf.c = high;
+    }
+
+    auto& [channelL, channelR] = channels;
+    // Both channels in one loop: their filter recursions are independent and overlap in the CPU.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = channelL.process (left[i]);
+        right[i] = channelR.process (right[i]);
+    }
+
+    for (auto& channel : channels)
+    {
+        flushInaudible (channel.lowShelf);
+        flushInaudible (channel.mid);
+        flushInaudible (channel.highShelf);
+    }
+}
+} // namespace fx
