@@ -13,6 +13,20 @@ inline float onePoleCoefficient (float frequency, float sampleRate)
     return 1.0f - std::exp (-6.283185307179586f * f / sampleRate);
 }
 
+// Values this small are inaudible; zeroing them keeps recirculating paths out of denormals.
+inline float zeroIfTiny (float x)
+{
+    return std::abs (x) < 1.0e-15f ? 0.0f : x;
+}
+
+// One-pole high-pass followed by a one-pole low-pass; low holds the high-pass's low-pass state.
+inline float bandLimit (float x, float& low, float& high, float cLowCut, float cHighCut)
+{
+    low = zeroIfTiny (low + (x - low) * cLowCut);
+    high = zeroIfTiny (high + ((x - low) - high) * cHighCut);
+    return high;
+}
+
 // Rational soft saturator, close to tanh on -3..3 and exactly +-1 at the ends.
 inline float softClip (float x)
 {
