@@ -99,16 +99,14 @@ void fillShape (float* points, int32_t shape)
         points[i] = shapeValue (preset, nullptr, 0, (float) i / (float) customShapePoints, 0);
 }
 
-float evaluateLfo (LfoState& state, float dt, const LfoSettings& s, const float* custom, double time, double tempo)
+float lfoRawValue (float elapsed, uint32_t stateSeed, const LfoSettings& s, const float* custom, double time, double tempo)
 {
-    state.elapsed += dt;
-
     const double frequency = s.sync ? tempo / 60.0 / std::max ((double) s.beats, 0.001) : (double) s.rate;
     const double delaySeconds = s.delay / 1000.0;
 
     double cycle = 0.0;
     double x = 0.0;
-    uint32_t seed = state.seed;
+    uint32_t seed = stateSeed;
 
     if (s.mode == LfoMode::free)
     {
@@ -119,7 +117,7 @@ float evaluateLfo (LfoState& state, float dt, const LfoSettings& s, const float*
     }
     else
     {
-        const double t = std::max ((double) state.elapsed - delaySeconds, 0.0);
+        const double t = std::max ((double) elapsed - delaySeconds, 0.0);
         if (s.mode == LfoMode::oneShot)
         {
             const double p = std::min (t * frequency, 1.0) + s.phase;
@@ -137,11 +135,18 @@ float evaluateLfo (LfoState& state, float dt, const LfoSettings& s, const float*
 
     if (s.mode != LfoMode::free)
     {
-        if ((double) state.elapsed < delaySeconds)
+        if ((double) elapsed < delaySeconds)
             v = 0.0f;
         else if (s.rise > 1.0f)
-            v *= (float) std::clamp (((double) state.elapsed - delaySeconds) / (s.rise / 1000.0), 0.0, 1.0);
+            v *= (float) std::clamp (((double) elapsed - delaySeconds) / (s.rise / 1000.0), 0.0, 1.0);
     }
+    return v;
+}
+
+float evaluateLfo (LfoState& state, float dt, const LfoSettings& s, const float* custom, double time, double tempo)
+{
+    state.elapsed += dt;
+    const float v = lfoRawValue (state.elapsed, state.seed, s, custom, time, tempo);
 
     if (! state.started)
     {

@@ -56,4 +56,7 @@ float shapeValue (int32_t shape, const float* custom, int64_t cycle, float x, ui
 
 void fillShape (float* points, int32_t shape);
 
+// The waveform value before smoothing, for an LFO whose clock reads `elapsed` seconds.
+float lfoRawValue (float elapsed, uint32_t seed, const LfoSettings& s, const float* custom, double time, double tempo);
+
 float evaluateLfo (LfoState& state, float dt, const LfoSettings& s, const float* custom, double time, double tempo);

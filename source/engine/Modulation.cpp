@@ -78,3 +78,21 @@ void modulateParams (ModScope scope, const float* snapshot, const ActiveConnecti
         out[d] = fromNormalised (row, x);
     }
 }
+
+const float* modulatedVoiceParams (const float* snapshot, const ActiveConnection* connections, int numConnections,
+                                   const float* sources, ParamValues& out)
+{
+    const auto& rows = paramSpecs();
+    const int count = std::min (numConnections, numModSlots);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& c = connections[i];
+        if (c.destination >= 0 && c.destination < numParams && c.source > ModSource::none && c.source < ModSource::count
+            && servesRow (ModScope::voice, rows[(size_t) c.destination]))
+        {
+            modulateVoice (snapshot, connections, numConnections, sources, out);
+            return out.data();
+        }
+    }
+    return snapshot;
+}

@@ -23,3 +23,9 @@ inline void modulateVoice (const float* snapshot, const ActiveConnection* connec
 {
     modulateParams (ModScope::voice, snapshot, connections, numConnections, sources, out);
 }
+
+// The per-voice modulated parameters as an array: the snapshot itself when no connection reaches
+// a per-voice destination (the values would equal it bit for bit), otherwise `out` filled by
+// modulateVoice.
+const float* modulatedVoiceParams (const float* snapshot, const ActiveConnection* connections, int numConnections,
+                                   const float* sources, ParamValues& out);

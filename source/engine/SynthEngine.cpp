@@ -212,15 +212,44 @@ void SynthEngine::removeFromStack (int note)
 
 void SynthEngine::renderVoices (float* left, float* right, int n, const BlockContext& ctx)
 {
-    for (auto& v : voices)
+    // Chunk by chunk across all voices rather than voice by voice: voices are independent and
+    // every voice's chunks start at the same offsets, so the output is the same, and the filters
+    // of all voices of a chunk can run together.
+    for (int done = 0; done < n;)
     {
-        int done = 0;
-        while (v.active && done < n)
+        const int chunk = std::min (Voice::maxChunk, n - done);
+        // Sources are watched through connections, and the newest voice's for the editor.
+        const Voice* shown = ctx.numConnections > 0 ? nullptr : newestVoice();
+        int count = 0;
+        for (auto& v : voices)
         {
-            const int chunk = std::min (Voice::maxChunk, n - done);
-            v.render (left + done, right + done, chunk, ctx, time + (double) done / (double) v.sampleRate);
-            done += chunk;
+            if (! v.active)
+                continue;
+            auto& buses = chunkBuses[(size_t) count];
+            buses.clear();
+            const bool watched = ctx.numConnections > 0 || &v == shown;
+            v.renderBuses (buses, chunk, ctx, time + (double) done / (double) v.sampleRate, watched);
+            chunkVoices[(size_t) count++] = &v;
         }
+
+        int jobs = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            auto& buses = chunkBuses[(size_t) i];
+            if (buses.filtered)
+            {
+                auto& job = filterJobs[(size_t) jobs++];
+                job.state = &chunkVoices[(size_t) i]->filter;
+                job.left = buses.filterLeft.data();
+                job.right = buses.filterRight.data();
+                job.settings = buses.filter;
+            }
+        }
+        processAll (filterJobs.data(), jobs, chunk);
+
+        for (int i = 0; i < count; ++i)
+            chunkVoices[(size_t) i]->mixBuses (chunkBuses[(size_t) i], left + done, right + done, chunk);
+        done += chunk;
     }
     time += (double) n / sampleRate;
     publishDisplay();
@@ -250,16 +279,10 @@ void SynthEngine::publishDisplay()
 {
     std::array<float, 16> bands {};
     std::array<uint32_t, 4> mask {};
-    const Voice* newest = nullptr;
     for (const auto& v : voices)
-    {
-        if (! v.active)
-            continue;
-        if (v.gate)
+        if (v.active && v.gate)
             mask[(size_t) (v.note / 32)] |= 1u << (v.note % 32);
-        if (newest == nullptr || v.serial >= newest->serial)
-            newest = &v;
-    }
+    Voice* newest = newestVoice();
 
     for (size_t b = 0; b < bands.size(); ++b)
         bandLevels[b].exchange (std::max (bandLevels[b].load() * 0.92f, bands[b]));
@@ -268,6 +291,19 @@ void SynthEngine::publishDisplay()
 
     newestVoiceFrequency.exchange (newest != nullptr ? 440.0f * std::exp2 ((newest->pitch - 69.0f) / 12.0f) : 0.0f);
     if (newest != nullptr)
+    {
+        newest->settleSources();
         for (size_t s = 0; s < newestVoiceSources.size(); ++s)
             newestVoiceSources[s].exchange (newest->sources[s]);
+    }
+}
+
+Voice* SynthEngine::newestVoice()
+{
+    // The largest serial; a later voice in the pool wins an equal one.
+    Voice* newest = nullptr;
+    for (auto& v : voices)
+        if (v.active && (newest == nullptr || v.serial >= newest->serial))
+            newest = &v;
+    return newest;
 }

@@ -53,6 +53,7 @@ private:
     void queueNoteEvent (int note, float velocity, bool on);
     void removeFromStack (int note);
     void publishDisplay();
+    Voice* newestVoice();
 
     double sampleRate = 48000.0;
     double time = 0.0;
@@ -68,4 +69,9 @@ private:
     std::array<KeyEvent, queueCapacity> noteEventStorage {};
 
     std::array<Voice, numVoices> voices;
+
+    // Working space of one chunk: the voices that render it, their buses and their filters.
+    std::array<Voice*, numVoices> chunkVoices {};
+    std::array<VoiceBuses, numVoices> chunkBuses {};
+    std::array<FilterJob, numVoices> filterJobs {};
 };

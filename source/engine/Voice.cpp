@@ -51,9 +51,16 @@ constexpr int type = 1, table = 2, pos = 3, oct = 4, semi = 5, fine = 6, phase =
               toFilter = 19;
 }
 
-float hz (float pitch) { return 440.0f * std::exp2 ((pitch - 69.0f) / 12.0f); }
-
 bool isOn (float v) { return v >= 0.5f; }
+
+// The first n samples to zero; a whole chunk at once is a handful of vector stores.
+void silence (std::array<float, Voice::maxChunk>& samples, int n)
+{
+    if (n == Voice::maxChunk)
+        samples.fill (0.0f);
+    else
+        std::fill_n (samples.begin(), n, 0.0f);
+}
 
 bool needsOther (const float* osc)
 {
@@ -61,7 +68,7 @@ bool needsOther (const float* osc)
         && (WarpMode::usesModulator ((int32_t) osc[Osc::warp1Mode]) || WarpMode::usesModulator ((int32_t) osc[Osc::warp2Mode]));
 }
 
-WavetableOscSettings oscillatorSettings (const float* osc, float basePitch)
+WavetableOscSettings oscillatorSettings (PitchFrequency& hz, const float* osc, float basePitch)
 {
     WavetableOscSettings s;
     s.table = (int32_t) osc[Osc::table];
@@ -84,6 +91,7 @@ WavetableOscSettings oscillatorSettings (const float* osc, float basePitch)
 void Voice::prepare (float rate, int voiceId)
 {
     sampleRate = rate;
+    killDecay = std::exp (-1000.0f / rate);
     oscA.sampleRate = rate;
     oscB.sampleRate = rate;
     resetOscillator (oscA);
@@ -104,6 +112,8 @@ void Voice::reset()
         e = EnvelopeState {};
     previousAmplitude = 0.0f;
     sources.fill (0.0f);
+    for (auto& deferred : deferredLfos)
+        deferred.pending = false;
     resetOscillator (oscA);
     resetOscillator (oscB);
     ::reset (filter);
@@ -150,6 +160,8 @@ void Voice::start (int newNote, float newVelocity, bool retrigger, float glideFr
     {
         for (auto& e : envelopes)
             restartEnvelope (e);
+        for (auto& deferred : deferredLfos)
+            deferred.pending = false;
         for (auto& lfo : lfos)
             lfo = { 0.0f, 0.0f, (uint32_t) (random.nextInt (100000) + id * 31), false };
         randomSource = 2.0f * random.nextFloat() - 1.0f;
@@ -190,20 +202,65 @@ void Voice::stepGlide (float dt, float curve)
 void Voice::render (float* left, float* right, int n, const BlockContext& ctx, double t)
 {
     n = std::clamp (n, 0, maxChunk);
+    VoiceBuses buses;
+    buses.clear();
+    renderBuses (buses, n, ctx, t);
+    if (buses.filtered)
+        ::process (filter, buses.filterLeft.data(), buses.filterRight.data(), n, buses.filter);
+    mixBuses (buses, left, right, n);
+}
+
+void Voice::settleLfo (int k)
+{
+    auto& deferred = deferredLfos[(size_t) k];
+    if (! deferred.pending)
+        return;
+    // Without smoothing the held value is the raw value of the last evaluation.
+    auto& state = lfos[(size_t) k];
+    state.held = lfoRawValue (deferred.elapsed, state.seed, deferred.settings, deferred.custom, deferred.time, deferred.tempo);
+    state.started = true;
+    sources[(size_t) (ModSource::lfo1 + k)] = state.held;
+    deferred.pending = false;
+}
+
+void Voice::settleSources()
+{
+    for (int k = 0; k < 4; ++k)
+        settleLfo (k);
+}
+
+void Voice::renderBuses (VoiceBuses& buses, int n, const BlockContext& ctx, double t, bool sourcesWatched)
+{
+    n = std::clamp (n, 0, maxChunk);
     const float dt = (float) n / sampleRate;
     const float* snapshot = ctx.params;
 
     // Pass 1 with the sources of the previous chunk drives the envelopes and LFOs; pass 2 with the
-    // fresh sources drives everything else.
-    ParamValues firstPass;
-    modulateVoice (snapshot, ctx.connections, ctx.numConnections, sources.data(), firstPass);
+    // fresh sources drives everything else. Without a connection both are the snapshot itself.
+    if (sourcesWatched)
+        settleSources();
+    ParamValues firstPassValues;
+    const float* firstPass = modulatedVoiceParams (snapshot, ctx.connections, ctx.numConnections, sources.data(), firstPassValues);
 
     std::array<float, 4> env {}, lfo {};
     for (int k = 0; k < 4; ++k)
-        env[(size_t) k] = advanceEnvelope (envelopes[(size_t) k], dt, envelopeSettingsFromParams (firstPass.data(), k));
+        env[(size_t) k] = advanceEnvelope (envelopes[(size_t) k], dt, envelopeSettingsFromParams (firstPass, k));
     for (int k = 0; k < 4; ++k)
-        lfo[(size_t) k] = evaluateLfo (lfos[(size_t) k], dt, lfoSettingsFromParams (firstPass.data(), k),
-                                       ctx.customShapes[k], t, ctx.tempo);
+    {
+        auto& state = lfos[(size_t) k];
+        auto& deferred = deferredLfos[(size_t) k];
+        const auto settings = lfoSettingsFromParams (firstPass, k);
+        // A drawn shape is read when evaluated and may be redrawn meanwhile, so it is never put off.
+        if (! sourcesWatched && settings.smooth <= 0.001f && settings.shape != LfoShape::custom)
+        {
+            state.elapsed += dt;
+            deferred = { true, state.elapsed, settings, ctx.customShapes[k], t, ctx.tempo };
+            lfo[(size_t) k] = sources[(size_t) (ModSource::lfo1 + k)];
+            continue;
+        }
+        settleLfo (k);
+        lfo[(size_t) k] = evaluateLfo (state, dt, settings, ctx.customShapes[k], t, ctx.tempo);
+    }
 
     sources[ModSource::none] = 0.0f;
     for (int k = 0; k < 4; ++k)
@@ -219,30 +276,43 @@ void Voice::render (float* left, float* right, int n, const BlockContext& ctx, d
     sources[ModSource::pitchBend] = ctx.pitchBend;
     sources[ModSource::random] = randomSource;
 
-    ParamValues P;
-    modulateVoice (snapshot, ctx.connections, ctx.numConnections, sources.data(), P);
+    ParamValues secondPassValues;
+    const float* P = modulatedVoiceParams (snapshot, ctx.connections, ctx.numConnections, sources.data(), secondPassValues);
 
     stepGlide (dt, snapshot[rows.portaCurve]);
 
-    const float basePitch = P[(size_t) rows.masterPitch] + pitch + snapshot[rows.masterTune] / 100.0f
+    const float basePitch = P[rows.masterPitch] + pitch + snapshot[rows.masterTune] / 100.0f
                           + snapshot[rows.bendRange] * ctx.pitchBend;
 
-    std::array<float, maxChunk> aLeft {}, aRight {}, aMono {}, bLeft {}, bRight {}, bMono {};
-    const float* a = P.data() + rows.aOn;
-    const float* b = P.data() + rows.bOn;
+    // Each source adds straight into the bus it is routed to: adding into a cleared temporary
+    // and then into the bus gives the same sums. Each oscillator writes its mono output straight
+    // into its kept output: the other oscillator reads either this chunk's (rendered before it)
+    // or the previous chunk's (rendered after it).
+    const float* a = P + rows.aOn;
+    const float* b = P + rows.bOn;
     const auto& bank = wavetableBank();
 
     const auto renderA = [&] (const float* modulator)
     {
         if (isOn (a[0]) && (int) a[Osc::type] == 0)
-            renderWavetableOscillator (oscA, bank.tableFor ((int) a[Osc::table]), aLeft.data(), aRight.data(), n,
-                                       oscillatorSettings (a, basePitch), modulator, aMono.data());
+        {
+            const auto [l, r] = buses.bus (isOn (a[Osc::toFilter]));
+            renderWavetableOscillator (oscA, bank.tableFor ((int) a[Osc::table]), l, r, n, oscillatorSettings (oscAPitch, a, basePitch),
+                                       modulator, keptA.data());
+        }
+        else
+            silence (keptA, n);
     };
     const auto renderB = [&] (const float* modulator)
     {
         if (isOn (b[0]) && (int) b[Osc::type] == 0)
-            renderWavetableOscillator (oscB, bank.tableFor ((int) b[Osc::table]), bLeft.data(), bRight.data(), n,
-                                       oscillatorSettings (b, basePitch), modulator, bMono.data());
+        {
+            const auto [l, r] = buses.bus (isOn (b[Osc::toFilter]));
+            renderWavetableOscillator (oscB, bank.tableFor ((int) b[Osc::table]), l, r, n, oscillatorSettings (oscBPitch, b, basePitch),
+                                       modulator, keptB.data());
+        }
+        else
+            silence (keptB, n);
     };
 
     const bool aNeedsB = needsOther (a);
@@ -250,74 +320,108 @@ void Voice::render (float* left, float* right, int n, const BlockContext& ctx, d
     if (aNeedsB && ! bNeedsA)
     {
         renderB (nullptr);
-        renderA (bMono.data());
+        renderA (keptB.data());
     }
     else
     {
         renderA (aNeedsB ? keptB.data() : nullptr);
-        renderB (bNeedsA ? aMono.data() : nullptr);
+        renderB (bNeedsA ? keptA.data() : nullptr);
     }
-    std::copy (aMono.begin(), aMono.begin() + n, keptA.begin());
-    std::copy (bMono.begin(), bMono.begin() + n, keptB.begin());
 
-    std::array<float, maxChunk> filterLeft {}, filterRight {}, directLeft {}, directRight {};
-    const auto route = [n] (bool toFilter, const auto& l, const auto& r, auto& fl, auto& fr, auto& dl, auto& dr)
-    {
-        auto& outL = toFilter ? fl : dl;
-        auto& outR = toFilter ? fr : dr;
-        for (int i = 0; i < n; ++i)
-        {
-            outL[(size_t) i] += l[(size_t) i];
-            outR[(size_t) i] += r[(size_t) i];
-        }
-    };
-    route (isOn (a[Osc::toFilter]), aLeft, aRight, filterLeft, filterRight, directLeft, directRight);
-    route (isOn (b[Osc::toFilter]), bLeft, bRight, filterLeft, filterRight, directLeft, directRight);
-
-    const float* subRows = P.data() + rows.subOn;
+    const float* subRows = P + rows.subOn;
     if (isOn (subRows[0]))
     {
-        std::array<float, maxChunk> l {}, r {};
-        renderSub (sub, l.data(), r.data(), n, (int32_t) subRows[Sub::shape],
-                   hz ((float) (int32_t) subRows[Sub::oct] * 12.0f + basePitch), subRows[Sub::level], subRows[Sub::pan]);
-        route (! isOn (subRows[Sub::direct]), l, r, filterLeft, filterRight, directLeft, directRight);
+        const auto [l, r] = buses.bus (! isOn (subRows[Sub::direct]));
+        renderSub (sub, l, r, n, (int32_t) subRows[Sub::shape],
+                   subPitch ((float) (int32_t) subRows[Sub::oct] * 12.0f + basePitch), subRows[Sub::level], subRows[Sub::pan]);
     }
 
-    const float* noiseRows = P.data() + rows.noiseOn;
+    const float* noiseRows = P + rows.noiseOn;
     if (isOn (noiseRows[0]))
     {
-        std::array<float, maxChunk> l {}, r {};
-        renderNoise (noise, l.data(), r.data(), n, (int32_t) noiseRows[Noise::type], noiseRows[Noise::level],
-                     noiseRows[Noise::pan], noiseRows[Noise::colour]);
-        route (! isOn (noiseRows[Noise::direct]), l, r, filterLeft, filterRight, directLeft, directRight);
+        const auto [l, r] = buses.bus (! isOn (noiseRows[Noise::direct]));
+        renderNoise (noise, l, r, n, (int32_t) noiseRows[Noise::type], noiseRows[Noise::level], noiseRows[Noise::pan],
+                     noiseRows[Noise::colour]);
     }
 
-    const float* filterRows = P.data() + rows.filterOn;
-    if (isOn (filterRows[0]))
+    const float* filterRows = P + rows.filterOn;
+    buses.filtered = isOn (filterRows[0]);
+    if (buses.filtered)
     {
-        FilterSettings fs;
+        buses.bus (true);
+        auto& fs = buses.filter;
         fs.type = (int32_t) filterRows[Filter::type];
-        fs.cutoff = filterRows[Filter::cutoff] * std::exp2 ((pitch - 60.0f) * snapshot[rows.filterKey] / 12.0f);
+        const float keyTrack = snapshot[rows.filterKey];
+        fs.cutoff = keyTrack == 0.0f ? filterRows[Filter::cutoff]
+                                     : filterRows[Filter::cutoff] * std::exp2 ((pitch - 60.0f) * keyTrack / 12.0f);
         fs.resonance = filterRows[Filter::resonance];
         fs.drive = filterRows[Filter::drive];
         fs.fat = filterRows[Filter::fat];
         fs.mix = filterRows[Filter::mix];
         fs.pan = filterRows[Filter::pan];
-        ::process (filter, filterLeft.data(), filterRight.data(), n, fs);
     }
 
     const float v = snapshot[rows.velAmp];
-    const float target = (v * velocitySource + (1.0f - v)) * env[0] * 0.85f;
-    const float step = (target - previousAmplitude) / (float) std::max (n, 1);
-    const float killDecay = std::exp (-1000.0f / sampleRate);
+    buses.amplitude = (v * velocitySource + (1.0f - v)) * env[0] * 0.85f;
+}
+
+namespace
+{
+template <bool direct, bool filtered, bool killing>
+void addAmplified (const VoiceBuses& buses, float* left, float* right, int n, float start, float step, float& fade,
+                   float killDecay)
+{
     for (int i = 0; i < n; ++i)
     {
-        const float amplitude = previousAmplitude + step * (float) (i + 1);
-        if (kill)
+        const float amplitude = start + step * (float) (i + 1);
+        if constexpr (killing)
             fade *= killDecay;
-        left[i] += (directLeft[(size_t) i] + filterLeft[(size_t) i]) * amplitude * fade;
-        right[i] += (directRight[(size_t) i] + filterRight[(size_t) i]) * amplitude * fade;
+        float l, r;
+        if constexpr (direct && filtered)
+        {
+            l = buses.directLeft[(size_t) i] + buses.filterLeft[(size_t) i];
+            r = buses.directRight[(size_t) i] + buses.filterRight[(size_t) i];
+        }
+        else if constexpr (direct)
+        {
+            l = buses.directLeft[(size_t) i];
+            r = buses.directRight[(size_t) i];
+        }
+        else
+        {
+            l = buses.filterLeft[(size_t) i];
+            r = buses.filterRight[(size_t) i];
+        }
+        left[i] += l * amplitude * fade;
+        right[i] += r * amplitude * fade;
     }
+}
+
+template <bool direct, bool filtered>
+void addAmplified (const VoiceBuses& buses, float* left, float* right, int n, float start, float step, float& fade,
+                   float killDecay, bool killing)
+{
+    if (killing)
+        addAmplified<direct, filtered, true> (buses, left, right, n, start, step, fade, killDecay);
+    else
+        addAmplified<direct, filtered, false> (buses, left, right, n, start, step, fade, killDecay);
+}
+} // namespace
+
+void Voice::mixBuses (VoiceBuses& buses, float* left, float* right, int n)
+{
+    n = std::clamp (n, 0, maxChunk);
+    const float target = buses.amplitude;
+    const float step = (target - previousAmplitude) / (float) std::max (n, 1);
+    // A voice with no source at all still runs its fade and ramp, over silence.
+    if (! buses.directBusUsed && ! buses.filterBusUsed)
+        buses.bus (true);
+    if (buses.directBusUsed && buses.filterBusUsed)
+        addAmplified<true, true> (buses, left, right, n, previousAmplitude, step, fade, killDecay, kill);
+    else if (buses.directBusUsed)
+        addAmplified<true, false> (buses, left, right, n, previousAmplitude, step, fade, killDecay, kill);
+    else
+        addAmplified<false, true> (buses, left, right, n, previousAmplitude, step, fade, killDecay, kill);
     previousAmplitude = target;
 
     if ((kill && fade < 0.001f) || envelopes[0].stage == EnvelopeStage::idle)

@@ -11,8 +11,78 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
+
+// Hz of a pitch in semitones, 440 · 2^((pitch - 69) / 12), kept for the last pitch asked for so
+// that a steady pitch costs no exponential per chunk.
+struct PitchFrequency
+{
+    float pitch = std::numeric_limits<float>::quiet_NaN();
+    float frequency = 0.0f;
+
+    float operator() (float newPitch)
+    {
+        if (newPitch != pitch)
+        {
+            pitch = newPitch;
+            frequency = 440.0f * std::exp2 ((newPitch - 69.0f) / 12.0f);
+        }
+        return frequency;
+    }
+};
+
+// One chunk of a voice between its sources and its output: the filter bus and the direct bus,
+// and what the filter and the amplifier need. A bus is cleared when the first source is added to
+// it; one that no source reaches is left out of the sum (adding zeros changes nothing).
+struct VoiceBuses
+{
+    static constexpr int maxChunk = 32;
+
+    std::array<float, maxChunk> filterLeft, filterRight, directLeft, directRight;
+    bool filterBusUsed = false;
+    bool directBusUsed = false;
+    bool filtered = false;
+    FilterSettings filter {};
+    float amplitude = 0.0f;
+
+    // Starts a chunk: both buses count as silent again.
+    void clear()
+    {
+        filterBusUsed = directBusUsed = false;
+    }
+
+    // The stereo pair a source adds into, cleared on first use (whole, which is cheaper than a
+    // clear of varying length).
+    std::pair<float*, float*> bus (bool toFilter)
+    {
+        auto& used = toFilter ? filterBusUsed : directBusUsed;
+        auto& l = toFilter ? filterLeft : directLeft;
+        auto& r = toFilter ? filterRight : directRight;
+        if (! used)
+        {
+            l.fill (0.0f);
+            r.fill (0.0f);
+            used = true;
+        }
+        return { l.data(), r.data() };
+    }
+};
+
+// An LFO value that nothing has read yet, with what it takes to work it out when something does.
+struct DeferredLfo
+{
+    bool pending = false;
+    float elapsed = 0.0f;
+    LfoSettings settings {};
+    const float* custom = nullptr;
+    double time = 0.0;
+    double tempo = 0.0;
+};
 
 // One note: its allocation state, modulation sources, envelopes, LFOs, oscillators and the chunk
 // renderer that adds its output into the engine's buffers.
@@ -37,6 +107,8 @@ struct alignas (32) Voice
     float glideTime = 0.0f;
     float previousAmplitude = 0.0f;
     float fade = 1.0f;
+    // Per-sample factor of the kill fade, a 1 ms time constant at the sample rate.
+    float killDecay = 0.97938f;
     std::array<EnvelopeState, 4> envelopes {};
     std::array<float, ModSource::count> sources {};
     std::array<LfoState, 4> lfos {};
@@ -47,6 +119,8 @@ struct alignas (32) Voice
     FilterState filter;
     std::array<float, maxChunk> keptA {}, keptB {};
     juce::Random random;
+    PitchFrequency oscAPitch, oscBPitch, subPitch;
+    std::array<DeferredLfo, 4> deferredLfos {};
 
     void prepare (float rate, int voiceId);
 
@@ -63,4 +137,21 @@ struct alignas (32) Voice
 
     // Renders n <= 32 samples starting at time t on the engine clock, adding into the buffers.
     void render (float* left, float* right, int n, const BlockContext& ctx, double t);
+
+    // The two halves of render, for an engine that runs the filters of all voices together:
+    // the control step and the sound sources into cleared buses (n <= 32) ...
+    //
+    // Unless the sources are watched (by a modulation connection, or as the voice the editor is
+    // shown), an LFO without smoothing whose value nothing reads is only advanced: its value
+    // depends on nothing but its clock and settings, so settleSources() works out the last one
+    // when it is wanted, exactly as evaluating it every chunk would have.
+    void renderBuses (VoiceBuses& buses, int n, const BlockContext& ctx, double t, bool sourcesWatched = true);
+
+    // Brings the LFO sources and states up to date with any values left unevaluated.
+    void settleSources();
+    void settleLfo (int lfoIndex);
+
+    // ... and, after the filter bus has been filtered, the amplifier into the output and the
+    // check whether the voice has ended.
+    void mixBuses (VoiceBuses& buses, float* left, float* right, int n);
 };

@@ -1,5 +1,6 @@
 #include "VoiceFilter.h"
 
+#include "LaneMath.h"
 #include "fx/DspPrimitives.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@ namespace
 {
 constexpr float pi = 3.14159265f;
 constexpr int delayMask = FilterState::delayLength - 1;
+constexpr int maxChunk = 32;
 
 // Drive, fat path and mix around the type's core, fixed for one chunk.
 struct Surround
@@ -82,46 +84,85 @@ void runCore (FilterState& state, float* left, float* right, int n, const Surrou
 
 // Zero-delay-feedback transistor ladder: the feedback equation is solved for the stage input,
 // which is then saturated so that self-oscillation stays bounded.
+LadderCoefficients ladderCoefficients (float g, float rho)
+{
+    LadderCoefficients c;
+    const float G = g / (1.0f + g);
+    c.G = G;
+    c.k = 3.95f * rho;
+    c.inputScale = 1.0f / (1.0f + c.k * G * G * G * G);
+    c.feedbackScale = c.k * c.inputScale;
+    c.tapGain = 1.0f + 0.6f * rho;
+    const float open = 1.0f - G;
+    c.w1 = G * G * G * open;
+    c.w2 = G * G * open;
+    c.w3 = G * open;
+    c.w4 = open;
+    // Stage i maps its state to (1 - 2G) s_i + 2G y_(i-1), with y_i = G^i w + (1 - G) sum_m G^(i-m) s_m.
+    c.alpha = 8.0f * G * G * G * G * open;
+    c.gamma1 = c.w1 * (7.0f - 8.0f * G);
+    c.gamma2 = c.w2 * (5.0f - 6.0f * G);
+    c.gamma3 = c.w3 * (3.0f - 4.0f * G);
+    c.gamma4 = c.w4 * (1.0f - 2.0f * G);
+    return c;
+}
+
+inline float ladderStage (float& state, float x, float G)
+{
+    const float t = (x - state) * G;
+    const float y = state + t;
+    state = y + t;
+    return y;
+}
+
+// The feedback sum for the first sample of a chunk: the one carried from the previous chunk
+// when the cutoff is the same (so the chunk size never changes the result), otherwise the sum
+// over the states as they are with this chunk's weights.
+inline float ladderFeedback (const FilterState& state, int ch, const LadderCoefficients& c)
+{
+    if (state.ladderFeedbackG == c.G)
+        return state.ladderFeedback[(size_t) ch];
+    const auto& s = state.ladder[(size_t) ch];
+    return c.w1 * s[0] + c.w2 * s[1] + c.w3 * s[2] + c.w4 * s[3];
+}
+
+// One sample through the ladder; feedback holds this sample's sum on entry and the next one's on
+// return.
+template <bool twelveDbTap>
+inline float ladderStep (const LadderCoefficients& c, float& s1, float& s2, float& s3, float& s4, float& feedback, float u)
+{
+    const float w = lane::softClip (u * c.inputScale - c.feedbackScale * feedback);
+    const float carried = c.gamma1 * s1 + c.gamma2 * s2 + c.gamma3 * s3 + c.gamma4 * s4;
+    const float y1 = ladderStage (s1, w, c.G);
+    const float y2 = ladderStage (s2, y1, c.G);
+    const float y4 = ladderStage (s4, ladderStage (s3, y2, c.G), c.G);
+    feedback = c.alpha * w + carried;
+    return twelveDbTap ? c.tapGain * y2 : y4;
+}
+
 template <bool twelveDbTap>
 struct LadderCore
 {
-    float G, k, inputScale, tapGain;
-    float w1, w2, w3, w4;
+    LadderCoefficients c;
     std::array<float, 4> s {};
+    float feedback = 0.0f;
 
-    LadderCore (float g, float rho)
+    explicit LadderCore (const LadderCoefficients& coefficients) : c (coefficients) {}
+
+    void load (const FilterState& state, int ch)
     {
-        G = g / (1.0f + g);
-        k = 3.95f * rho;
-        inputScale = 1.0f / (1.0f + k * G * G * G * G);
-        tapGain = 1.0f + 0.6f * rho;
-        const float open = 1.0f - G;
-        w1 = G * G * G * open;
-        w2 = G * G * open;
-        w3 = G * open;
-        w4 = open;
+        s = state.ladder[(size_t) ch];
+        feedback = ladderFeedback (state, ch, c);
     }
 
-    void load (const FilterState& state, int ch) { s = state.ladder[(size_t) ch]; }
-    void store (FilterState& state, int ch) const { state.ladder[(size_t) ch] = s; }
-
-    float stage (float& state, float x) const
+    void store (FilterState& state, int ch) const
     {
-        const float t = (x - state) * G;
-        const float y = state + t;
-        state = y + t;
-        return y;
+        state.ladder[(size_t) ch] = s;
+        state.ladderFeedback[(size_t) ch] = feedback;
+        state.ladderFeedbackG = c.G;
     }
 
-    float operator() (float u, int)
-    {
-        const float feedback = w1 * s[0] + w2 * s[1] + w3 * s[2] + w4 * s[3];
-        const float w = fx::softClip ((u - k * feedback) * inputScale);
-        const float y1 = stage (s[0], w);
-        const float y2 = stage (s[1], y1);
-        const float y4 = stage (s[3], stage (s[2], y2));
-        return twelveDbTap ? tapGain * y2 : y4;
-    }
+    float operator() (float u, int) { return ladderStep<twelveDbTap> (c, s[0], s[1], s[2], s[3], feedback, u); }
 };
 
 template <int32_t type>
@@ -326,6 +367,207 @@ void applyBalance (float* left, float* right, int n, float pan)
         for (int i = 0; i < n; ++i)
             right[i] *= 1.0f + pan;
 }
+
+// The make-up restores unity gain for small signals until the drive gain passes 3, where the
+// clip's end is 1. The fat path is a one-pole low-pass at 140 Hz.
+Surround surroundFor (FilterState& state, const FilterSettings& settings)
+{
+    if (state.cachedRate != state.sampleRate)
+    {
+        state.cachedRate = state.sampleRate;
+        state.fatCoefficient = 1.0f - std::exp (-879.646f / state.sampleRate);
+        state.lastCutoff = 0.0f;
+        state.ladderCutoff = 0.0f;
+    }
+    const bool driven = settings.drive > 0.001f;
+    const float driveGain = 7.0f * settings.drive + 1.0f;
+    return { driven, driveGain, driven ? 1.0f / fx::softClip (driveGain) : 1.0f, state.fatCoefficient, 0.9f * settings.fat,
+             settings.mix };
+}
+
+// Modulation and key tracking may push the cutoff anywhere: keep it clear of Nyquist.
+float clampedCutoff (float cutoff, float sampleRate) { return std::clamp (cutoff, 16.0f, 0.46f * sampleRate); }
+
+// tan(pi fc / r), the prewarped cutoff shared by the ladder, the state-variable sections and the
+// phaser; called after surroundFor, which drops the kept value when the rate changes.
+float warpedCutoff (FilterState& state, float fc)
+{
+    if (fc != state.lastCutoff)
+    {
+        state.lastCutoff = fc;
+        state.lastWarpedCutoff = std::tan (pi * fc / state.sampleRate);
+    }
+    return state.lastWarpedCutoff;
+}
+
+// The ladder's coefficients for a clamped cutoff and resonance, computed again only when either
+// changes; called after surroundFor, which drops the kept ones when the rate changes.
+const LadderCoefficients& ladderCoefficientsFor (FilterState& state, float fc, float rho)
+{
+    if (fc != state.ladderCutoff || rho != state.ladderResonance)
+    {
+        state.ladderCutoff = fc;
+        state.ladderResonance = rho;
+        state.ladderCoefficients = ladderCoefficients (warpedCutoff (state, fc), rho);
+    }
+    return state.ladderCoefficients;
+}
+
+// Ladders of several voices, both channels of each in neighbouring lanes. Each lane runs exactly
+// the steps of runCore with LadderCore; lanes past the voices are silent.
+constexpr int maxLadderVoices = 8;
+constexpr int ladderKinds = 4;
+
+// 0..3 for the ladder types with and without drive, -1 for every other type.
+int ladderKindOf (const FilterSettings& s)
+{
+    if (s.type != FilterType::mgLow24 && s.type != FilterType::mgLow12)
+        return -1;
+    return (s.type == FilterType::mgLow12 ? 2 : 0) + (s.drive > 0.001f ? 1 : 0);
+}
+
+template <int lanes>
+struct LadderLanes
+{
+    float G[lanes], inputScale[lanes], feedbackScale[lanes], tapGain[lanes];
+    float alpha[lanes], gamma1[lanes], gamma2[lanes], gamma3[lanes], gamma4[lanes];
+    float driveGain[lanes], makeUp[lanes], fatCoefficient[lanes], fatGain[lanes], mix[lanes];
+    float s1[lanes], s2[lanes], s3[lanes], s4[lanes], feedback[lanes], fat[lanes];
+    float signal[maxChunk][lanes];
+};
+
+// runCore with LadderCore, lane by lane.
+template <bool twelveDbTap, bool driven, int lanes>
+void runLadderLanes (LadderLanes<lanes>& L, int n)
+{
+    for (int j = 0; j < n; ++j)
+        for (int l = 0; l < lanes; ++l)
+        {
+            LadderCoefficients c {};
+            c.G = L.G[l];
+            c.inputScale = L.inputScale[l];
+            c.feedbackScale = L.feedbackScale[l];
+            c.tapGain = L.tapGain[l];
+            c.alpha = L.alpha[l];
+            c.gamma1 = L.gamma1[l];
+            c.gamma2 = L.gamma2[l];
+            c.gamma3 = L.gamma3[l];
+            c.gamma4 = L.gamma4[l];
+            const float dry = L.signal[j][l];
+            const float u = driven ? lane::softClip (dry * L.driveGain[l]) * L.makeUp[l] : dry;
+            const float y = ladderStep<twelveDbTap> (c, L.s1[l], L.s2[l], L.s3[l], L.s4[l], L.feedback[l], u);
+            L.fat[l] += (u - L.fat[l]) * L.fatCoefficient[l];
+            L.signal[j][l] = dry + (y + L.fatGain[l] * L.fat[l] - dry) * L.mix[l];
+        }
+}
+
+template <bool twelveDbTap, bool driven, int lanes>
+LANE_WIDE_KERNEL void runLadderLanesWide (LadderLanes<lanes>& L, int n)
+{
+    runLadderLanes<twelveDbTap, driven, lanes> (L, n);
+}
+
+template <bool twelveDbTap, bool driven, int lanes>
+void runLadderLanesOnBest (LadderLanes<lanes>& L, int n)
+{
+    if (lane::wideVectorsAvailable())
+        runLadderLanesWide<twelveDbTap, driven, lanes> (L, n);
+    else
+        runLadderLanes<twelveDbTap, driven, lanes> (L, n);
+}
+
+template <int lanes>
+void runLadderGroup (int kind, FilterJob* const* jobs, int voices, int n)
+{
+    LadderLanes<lanes> L;
+    for (int l = 2 * voices; l < lanes; ++l)
+    {
+        L.G[l] = L.inputScale[l] = L.feedbackScale[l] = L.tapGain[l] = 0.0f;
+        L.alpha[l] = L.gamma1[l] = L.gamma2[l] = L.gamma3[l] = L.gamma4[l] = 0.0f;
+        L.driveGain[l] = L.makeUp[l] = L.fatCoefficient[l] = L.fatGain[l] = L.mix[l] = 0.0f;
+        L.s1[l] = L.s2[l] = L.s3[l] = L.s4[l] = L.feedback[l] = L.fat[l] = 0.0f;
+        for (int j = 0; j < n; ++j)
+            L.signal[j][l] = 0.0f;
+    }
+
+    for (int v = 0; v < voices; ++v)
+    {
+        auto& job = *jobs[v];
+        auto& state = *job.state;
+        const float rho = std::clamp (job.settings.resonance, 0.0f, 1.0f);
+        const Surround surround = surroundFor (state, job.settings);
+        const auto& c = ladderCoefficientsFor (state, clampedCutoff (job.settings.cutoff, state.sampleRate), rho);
+        for (int ch = 0; ch < FilterState::channels; ++ch)
+        {
+            const int l = 2 * v + ch;
+            L.G[l] = c.G;
+            L.inputScale[l] = c.inputScale;
+            L.feedbackScale[l] = c.feedbackScale;
+            L.tapGain[l] = c.tapGain;
+            L.alpha[l] = c.alpha;
+            L.gamma1[l] = c.gamma1;
+            L.gamma2[l] = c.gamma2;
+            L.gamma3[l] = c.gamma3;
+            L.gamma4[l] = c.gamma4;
+            L.driveGain[l] = surround.driveGain;
+            L.makeUp[l] = surround.makeUp;
+            L.fatCoefficient[l] = surround.fatCoefficient;
+            L.fatGain[l] = surround.fatGain;
+            L.mix[l] = surround.mix;
+            const auto& s = state.ladder[(size_t) ch];
+            L.s1[l] = s[0];
+            L.s2[l] = s[1];
+            L.s3[l] = s[2];
+            L.s4[l] = s[3];
+            L.feedback[l] = ladderFeedback (state, ch, c);
+            L.fat[l] = state.fat[(size_t) ch];
+        }
+        for (int j = 0; j < n; ++j)
+        {
+            L.signal[j][2 * v] = job.left[j];
+            L.signal[j][2 * v + 1] = job.right[j];
+        }
+    }
+
+    switch (kind)
+    {
+        case 0: runLadderLanesOnBest<false, false> (L, n); break;
+        case 1: runLadderLanesOnBest<false, true> (L, n); break;
+        case 2: runLadderLanesOnBest<true, false> (L, n); break;
+        default: runLadderLanesOnBest<true, true> (L, n); break;
+    }
+
+    for (int v = 0; v < voices; ++v)
+    {
+        auto& job = *jobs[v];
+        auto& state = *job.state;
+        for (int ch = 0; ch < FilterState::channels; ++ch)
+        {
+            const int l = 2 * v + ch;
+            state.ladder[(size_t) ch] = { L.s1[l], L.s2[l], L.s3[l], L.s4[l] };
+            state.ladderFeedback[(size_t) ch] = L.feedback[l];
+            state.ladderFeedbackG = L.G[l];
+            state.fat[(size_t) ch] = L.fat[l];
+        }
+        for (int j = 0; j < n; ++j)
+        {
+            job.left[j] = L.signal[j][2 * v];
+            job.right[j] = L.signal[j][2 * v + 1];
+        }
+        applyBalance (job.left, job.right, n, job.settings.pan);
+    }
+}
+
+void runLadders (int kind, FilterJob* const* jobs, int voices, int n)
+{
+    switch ((voices + 1) / 2)
+    {
+        case 1: runLadderGroup<4> (kind, jobs, voices, n); break;
+        case 2: runLadderGroup<8> (kind, jobs, voices, n); break;
+        case 3: runLadderGroup<12> (kind, jobs, voices, n); break;
+        default: runLadderGroup<16> (kind, jobs, voices, n); break;
+    }
+}
 } // namespace
 
 void prepare (FilterState& state, float sampleRate)
@@ -347,6 +589,8 @@ void reset (FilterState& state)
         line.fill (0.0f);
     state.writeIndex = 0;
     state.fat.fill (0.0f);
+    state.ladderFeedback.fill (0.0f);
+    state.ladderFeedbackG = -1.0f;
     state.phaserFeedback.fill (0.0f);
 }
 
@@ -357,26 +601,17 @@ void process (FilterState& state, float* left, float* right, int n, const Filter
 
     const float r = state.sampleRate;
     const float rho = std::clamp (settings.resonance, 0.0f, 1.0f);
-    // The make-up restores unity gain for small signals until the drive gain passes 3, where the
-    // clip's end is 1. The fat path is a one-pole low-pass at 140 Hz.
-    const float driveGain = 7.0f * settings.drive + 1.0f;
-    const Surround surround { settings.drive > 0.001f,
-                              driveGain,
-                              1.0f / fx::softClip (driveGain),
-                              1.0f - std::exp (-879.646f / r),
-                              0.9f * settings.fat,
-                              settings.mix };
-    // Modulation and key tracking may push the cutoff anywhere: keep it clear of Nyquist.
-    const float fc = std::clamp (settings.cutoff, 16.0f, 0.46f * r);
-    const float g = std::tan (pi * fc / r);
+    const Surround surround = surroundFor (state, settings);
+    const float fc = clampedCutoff (settings.cutoff, r);
+    const float g = warpedCutoff (state, fc);
 
     switch (settings.type)
     {
         case FilterType::mgLow24:
-            runCore (state, left, right, n, surround, LadderCore<false> (g, rho));
+            runCore (state, left, right, n, surround, LadderCore<false> (ladderCoefficientsFor (state, fc, rho)));
             break;
         case FilterType::mgLow12:
-            runCore (state, left, right, n, surround, LadderCore<true> (g, rho));
+            runCore (state, left, right, n, surround, LadderCore<true> (ladderCoefficientsFor (state, fc, rho)));
             break;
         case FilterType::low12:
         case FilterType::low24:
@@ -405,4 +640,34 @@ void process (FilterState& state, float* left, float* right, int n, const Filter
     }
 
     applyBalance (left, right, n, settings.pan);
+}
+
+void processAll (FilterJob* jobs, int count, int n)
+{
+    if (n <= 0)
+        return;
+
+    // Ladder voices are gathered into groups of one kind and filtered together; the rest go
+    // through process() one by one.
+    FilterJob* groups[ladderKinds][maxLadderVoices];
+    int sizes[ladderKinds] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        auto& job = jobs[i];
+        const int kind = ladderKindOf (job.settings);
+        if (kind < 0)
+        {
+            process (*job.state, job.left, job.right, n, job.settings);
+            continue;
+        }
+        groups[kind][sizes[kind]++] = &job;
+        if (sizes[kind] == maxLadderVoices)
+        {
+            runLadders (kind, groups[kind], sizes[kind], n);
+            sizes[kind] = 0;
+        }
+    }
+    for (int kind = 0; kind < ladderKinds; ++kind)
+        if (sizes[kind] > 0)
+            runLadders (kind, groups[kind], sizes[kind], n);
 }

@@ -28,20 +28,47 @@ struct WavetableOscSettings
 
 namespace WarpMode
 {
-enum : int32_t { off = 0, sync, bendUp, bendDown, bendBoth, pwm, asymUp, asymDown, flip, mirror, quantize, fold, fm, am, rm };
+enum : int32_t { off = 0, sync, bendUp, bendDown, bendBoth, pwm, asymUp, asymDown, flip, mirror, quantize, fold, fm, am, rm, count };
 
 constexpr bool usesModulator (int32_t mode) { return mode == fm || mode == am || mode == rm; }
+
+// Every mode bends either the phase that reads the table or the value read from it.
+constexpr bool bendsPhase (int32_t mode)
+{
+    return mode == sync || mode == bendUp || mode == bendDown || mode == bendBoth || mode == pwm || mode == mirror || mode == fm;
+}
+
+constexpr bool bendsAmplitude (int32_t mode)
+{
+    return mode == asymUp || mode == asymDown || mode == flip || mode == quantize || mode == fold || mode == am || mode == rm;
+}
 } // namespace WarpMode
+
+// What the unison settings give each copy; it changes only when those settings do, so the
+// oscillator keeps it from chunk to chunk instead of evaluating powers and pans every chunk.
+struct UnisonSpread
+{
+    static constexpr int maxUnison = 16;
+
+    // The settings it was worked out for; unison 0 until the first chunk.
+    int32_t unison = 0;
+    float detune = 0.0f, blend = 0.0f, width = 0.0f, pan = 0.0f;
+    std::array<float, maxUnison> pitchRatio {};
+    std::array<float, maxUnison> leftGain {};
+    std::array<float, maxUnison> rightGain {};
+    float norm = 1.0f;
+};
 
 struct WavetableOscState
 {
-    static constexpr int maxUnison = 16;
+    static constexpr int maxUnison = UnisonSpread::maxUnison;
 
     float sampleRate = 48000.0f;
     std::array<float, maxUnison> phases {};
     std::array<float, maxUnison> randomDraws {};
     WavetableOscSettings previous {};
     bool started = false;
+    UnisonSpread spread {};
 };
 
 void resetOscillator (WavetableOscState& state);
@@ -54,6 +81,10 @@ float warpBandwidth (int32_t mode, float amount);
 
 float phaseWarp (int32_t mode, float t, float amount, float modulator);
 float amplitudeWarp (int32_t mode, float s, float amount, float phase, float modulator);
+
+// The mip level for a copy advancing cyclesPerSample (already widened by the warps): the same
+// choice as the table's read rule, found by comparing with the level limits instead of a logarithm.
+int oscillatorMipLevel (float cyclesPerSample);
 
 // Renders n <= 32 samples: adds the stereo output, writes the level-free mono output when given.
 void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table, float* left, float* right, int n,

@@ -1,12 +1,14 @@
 #include "Chorus.h"
 
+#include "ChunkTaps.h"
 #include "DspPrimitives.h"
+#include "FastMath.h"
 #include "StateFlush.h"
 #include "processor/ParamSpec.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <initializer_list>
 
 namespace fx
 {
@@ -18,40 +20,6 @@ const int delayRow = paramIndexOf ("ch_delay");
 const int feedbackRow = paramIndexOf ("ch_fb");
 const int lowPassRow = paramIndexOf ("ch_lpf");
 const int mixRow = paramIndexOf ("ch_mix");
-
-constexpr float twoPi = 6.283185307179586f;
-
-struct ChorusSettings
-{
-    float centre; // samples
-    float swing; // samples
-    float lowPass; // one-pole coefficient
-    float feedback;
-    float wetGain;
-    float dryGain;
-};
-
-float sineOfCycle (float phase)
-{
-    return std::sin (twoPi * (phase - std::floor (phase)));
-}
-
-// One sample of one channel: two voices half a cycle apart, tapped before the write, so the
-// input reaches them d + 1 samples late.
-float chorusSample (DelayLine& line, float& lpState, float x, float phase, const ChorusSettings& s)
-{
-    float wet = 0.0f;
-    for (const float voiceOffset : { 0.0f, 0.5f })
-        wet += line.tap (std::max (sineOfCycle (voiceOffset + phase) * s.swing + s.centre, 1.0f));
-    wet *= 0.5f;
-
-    lpState += (wet - lpState) * s.lowPass;
-    const float w = lpState;
-    float recirculated = w * s.feedback + x;
-    flushInaudible (recirculated);
-    line.write (recirculated);
-    return s.wetGain * w + s.dryGain * x;
-}
 } // namespace
 
 Chorus::Chorus() : SwitchedEffect ("ch_on") {}
@@ -77,22 +45,60 @@ void Chorus::process (float* left, float* right, int numSamples, const EffectCon
     const float* params = context.params;
     const float sr = sampleRate;
     const float centre = params[delayRow] * 0.001f * sr;
+    const float swing = centre * params[depthRow] * 0.8f;
+    const float lowPass = onePoleCoefficient (params[lowPassRow], sr);
+    const float feedback = params[feedbackRow];
     const float mix = params[mixRow];
-    const ChorusSettings settings { centre,
-                                    centre * params[depthRow] * 0.8f,
-                                    onePoleCoefficient (params[lowPassRow], sr),
-                                    params[feedbackRow],
-                                    0.5f * mix,
-                                    1.0f - 0.5f * mix };
+    const float wetGain = 0.5f * mix;
+    const float dryGain = 1.0f - 0.5f * mix;
     const float increment = params[rateRow] / sr;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The taps are read before the write, so the input reaches them d + 1 samples late. A chunk
+    // takes all its taps before it writes, which is exact while every tap reaches back beyond the
+    // chunk; the margin of one sample covers the rounding of the sine.
+    const float shortestTap = std::max (centre - std::abs (swing), 1.0f) - 1.0f;
+    const int chunkLength = std::clamp ((int) shortestTap, 1, maxChunkLength);
+
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        left[i] = chorusSample (lineL, lpStateL, left[i], phase, settings);
-        right[i] = chorusSample (lineR, lpStateR, right[i], phase + 0.25f, settings);
-        phase += increment;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        const int count = std::min (chunkLength, numSamples - start);
+        float* chunkL = left + start;
+        float* chunkR = right + start;
+
+        // Per sample: the two left voices, half a cycle apart, then the two right ones a quarter
+        // cycle ahead of them.
+        ChunkValues<4> taps;
+        for (int n = 0; n < count; ++n)
+        {
+            const float rightPhase = phase + 0.25f;
+            taps[(size_t) n] = { 0.0f + phase, 0.5f + phase, 0.0f + rightPhase, 0.5f + rightPhase };
+            phase += increment;
+            if (phase >= 1.0f)
+                phase -= 1.0f;
+        }
+        for (int n = 0; n < count; ++n)
+            for (size_t v = 0; v < 4; ++v)
+                taps[(size_t) n][v] = std::max (sineOfCycle (taps[(size_t) n][v]) * swing + centre, 1.0f);
+
+        tapChunk (taps, count, [this] (int n, std::size_t v, int whole) { return (v < 2 ? lineL : lineR).frame (whole - n); });
+
+        // The mean of the voices passes the low-pass, and the line takes it back times the feedback.
+        // The filter states stay local while the chunk's output is written, which they cannot alias.
+        float wL = lpStateL, wR = lpStateR;
+        std::array<float, maxChunkLength> writtenL, writtenR;
+        for (int n = 0; n < count; ++n)
+        {
+            const auto& t = taps[(size_t) n];
+            wL += (0.5f * (t[0] + t[1]) - wL) * lowPass;
+            wR += (0.5f * (t[2] + t[3]) - wR) * lowPass;
+            writtenL[(size_t) n] = zeroIfTiny (wL * feedback + chunkL[n]);
+            writtenR[(size_t) n] = zeroIfTiny (wR * feedback + chunkR[n]);
+            chunkL[n] = wetGain * wL + dryGain * chunkL[n];
+            chunkR[n] = wetGain * wR + dryGain * chunkR[n];
+        }
+        lpStateL = wL, lpStateR = wR;
+        lineL.writeBlock (writtenL.data(), count);
+        lineR.writeBlock (writtenR.data(), count);
     }
 
     flushInaudible (lpStateL);

@@ -1,7 +1,10 @@
 #include "Compressor.h"
 
+#include "ChunkTaps.h"
 #include "processor/ParamSpec.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace fx
@@ -32,13 +35,23 @@ void Compressor::process (float* left, float* right, int numSamples, const Effec
     const float makeup = std::pow (10.0f, p[gainRow] / 20.0f);
     const float mix = p[mixRow];
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += maxChunkLength)
     {
-        const float xL = left[i];
-        const float xR = right[i];
-        const float g = detector.process (xL, xR, timing, threshold, slope) * makeup;
-        left[i] = xL + (xL * g - xL) * mix;
-        right[i] = xR + (xR * g - xR) * mix;
+        const int count = std::min (maxChunkLength, numSamples - start);
+        float* chunkL = left + start;
+        float* chunkR = right + start;
+
+        std::array<float, maxChunkLength> gains;
+        linkedLevelsDb (chunkL, chunkR, gains.data(), count);
+        for (int n = 0; n < count; ++n)
+            gains[(size_t) n] = detector.follow (gains[(size_t) n], timing);
+        reductionGains (gains.data(), count, threshold, slope);
+        for (int n = 0; n < count; ++n)
+        {
+            const float g = gains[(size_t) n] * makeup;
+            chunkL[n] += (chunkL[n] * g - chunkL[n]) * mix;
+            chunkR[n] += (chunkR[n] * g - chunkR[n]) * mix;
+        }
     }
 }
 } // namespace fx

@@ -1,10 +1,12 @@
 #include "Delay.h"
 
+#include "ChunkTaps.h"
 #include "DspPrimitives.h"
 #include "engine/Lfo.h"
 #include "processor/ParamSpec.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace fx
@@ -24,8 +26,6 @@ const int mixRow = paramIndexOf ("dl_mix");
 
 constexpr int pingPongMode = 1;
 constexpr double maxDelaySeconds = 3.1;
-
-
 
 // Delay in samples for a time in ms: at least one sample, at most 3.1 s. In double, so a time
 // that is a whole number of samples gives exactly that number.
@@ -82,32 +82,63 @@ void Delay::process (float* left, float* right, int numSamples, const EffectCont
     const float mix = p[mixRow];
     const bool pingPong = (int) p[modeRow] == pingPongMode;
 
-    for (int n = 0; n < numSamples; ++n)
+    // The taps are read before the write, so the echo is one sample longer than the set time. A
+    // chunk takes all its taps before it writes, which is exact while every tap reaches back beyond
+    // the chunk; the glides only move towards their targets, so no time in this block is shorter.
+    const double shortestTime = std::min ({ timeL, targetL, timeR, targetR });
+    const int chunkLength = std::clamp ((int) shortestTime - 1, 1, maxChunkLength);
+
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        timeL += (targetL - timeL) * glide;
-        timeR += (targetR - timeR) * glide;
+        const int count = std::min (chunkLength, numSamples - start);
+        float* chunkL = left + start;
+        float* chunkR = right + start;
 
-        // Read before the write: the echo is one sample longer than the set time.
-        const float echoL = lineL.tap (std::max ((float) timeL, 1.0f));
-        const float echoR = lineR.tap (std::max ((float) timeR, 1.0f));
-        const float feedbackL = bandLimit (echoL, hpL, lpL, cHighPass, cLowPass) * feedback;
-        const float feedbackR = bandLimit (echoR, hpR, lpR, cHighPass, cLowPass) * feedback;
-
-        const float xL = left[n], xR = right[n];
-        if (pingPong)
+        ChunkValues<2> echoes;
+        if (timeL == targetL && timeR == targetR)
         {
-            // A mono sum enters on the left and each repeat crosses to the other side.
-            lineL.write (zeroIfTiny (0.5f * (xL + xR) + feedbackR));
-            lineR.write (zeroIfTiny (feedbackL));
+            // Arrived: the glide would leave both times where they are.
+            echoes.fill ({ std::max ((float) timeL, 1.0f), std::max ((float) timeR, 1.0f) });
         }
         else
         {
-            lineL.write (zeroIfTiny (xL + feedbackL));
-            lineR.write (zeroIfTiny (xR + feedbackR));
+            for (int n = 0; n < count; ++n)
+            {
+                timeL += (targetL - timeL) * glide;
+                timeR += (targetR - timeR) * glide;
+                echoes[(size_t) n] = { std::max ((float) timeL, 1.0f), std::max ((float) timeR, 1.0f) };
+            }
         }
+        tapChunk (echoes, count, [this] (int n, std::size_t c, int whole) { return (c == 0 ? lineL : lineR).frame (whole - n); });
 
-        left[n] = xL + mix * echoL;
-        right[n] = xR + mix * echoR;
+        // The filter states stay local while the chunk's output is written, which they cannot alias.
+        float highPassL = hpL, highPassR = hpR, lowPassL = lpL, lowPassR = lpR;
+        std::array<float, maxChunkLength> writtenL, writtenR;
+        for (int n = 0; n < count; ++n)
+        {
+            const auto [echoL, echoR] = echoes[(size_t) n];
+            const float feedbackL = bandLimit (echoL, highPassL, lowPassL, cHighPass, cLowPass) * feedback;
+            const float feedbackR = bandLimit (echoR, highPassR, lowPassR, cHighPass, cLowPass) * feedback;
+
+            const float xL = chunkL[n], xR = chunkR[n];
+            if (pingPong)
+            {
+                // A mono sum enters on the left and each repeat crosses to the other side.
+                writtenL[(size_t) n] = zeroIfTiny (0.5f * (xL + xR) + feedbackR);
+                writtenR[(size_t) n] = zeroIfTiny (feedbackL);
+            }
+            else
+            {
+                writtenL[(size_t) n] = zeroIfTiny (xL + feedbackL);
+                writtenR[(size_t) n] = zeroIfTiny (xR + feedbackR);
+            }
+
+            chunkL[n] = xL + mix * echoL;
+            chunkR[n] = xR + mix * echoR;
+        }
+        hpL = highPassL, hpR = highPassR, lpL = lowPassL, lpR = lowPassR;
+        lineL.writeBlock (writtenL.data(), count);
+        lineR.writeBlock (writtenR.data(), count);
     }
 }
 } // namespace fx

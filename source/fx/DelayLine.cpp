@@ -9,7 +9,7 @@ void DelayLine::allocate (int requestedLength)
     int length = 4;
     while (length < requestedLength)
         length <<= 1;
-    buffer.assign ((size_t) length, 0.0f);
+    buffer.assign ((size_t) (length + guardLength), 0.0f);
     mask = length - 1;
     writeIndex = 0;
 }
@@ -18,5 +18,27 @@ void DelayLine::clear()
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
+}
+
+void DelayLine::copyWritten (int ago, float* destination, int count) const
+{
+    const int start = (writeIndex - ago) & mask;
+    const int first = std::min (count, size() - start);
+    std::copy_n (buffer.begin() + start, first, destination);
+    std::copy_n (buffer.begin(), count - first, destination + first);
+}
+
+void DelayLine::writeBlock (const float* x, int count)
+{
+    while (count > 0)
+    {
+        const int run = std::min (count, size() - writeIndex);
+        std::copy_n (x, run, buffer.begin() + writeIndex);
+        for (int i = writeIndex; i < std::min (writeIndex + run, guardLength); ++i)
+            buffer[(size_t) (i + size())] = buffer[(size_t) i];
+        writeIndex = (writeIndex + run) & mask;
+        x += run;
+        count -= run;
+    }
 }
 } // namespace fx

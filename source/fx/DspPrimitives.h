@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace fx
 {
@@ -13,10 +15,15 @@ inline float onePoleCoefficient (float frequency, float sampleRate)
     return 1.0f - std::exp (-6.283185307179586f * f / sampleRate);
 }
 
-// Values this small are inaudible; zeroing them keeps recirculating paths out of denormals.
+// Values this small are inaudible; zeroing them keeps recirculating paths out of denormals. Written
+// as a bit mask rather than a choice, which lets GCC keep the loops that use it vectorised.
 inline float zeroIfTiny (float x)
 {
-    return std::abs (x) < 1.0e-15f ? 0.0f : x;
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    bits &= 0u - (std::uint32_t) ! (std::abs (x) < 1.0e-15f);
+    std::memcpy (&x, &bits, sizeof (x));
+    return x;
 }
 
 // One-pole high-pass followed by a one-pole low-pass; low holds the high-pass's low-pass state.

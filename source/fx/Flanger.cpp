@@ -1,9 +1,12 @@
 #include "Flanger.h"
 
-#include "StateFlush.h"
+#include "ChunkTaps.h"
+#include "DspPrimitives.h"
+#include "FastMath.h"
 #include "processor/ParamSpec.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace fx
@@ -16,30 +19,6 @@ const int feedbackRow = paramIndexOf ("fl_fb");
 const int delayRow = paramIndexOf ("fl_delay");
 const int stereoRow = paramIndexOf ("fl_phase");
 const int mixRow = paramIndexOf ("fl_mix");
-
-constexpr float twoPi = 6.283185307179586f;
-
-struct FlangerSettings
-{
-    float sweep;
-    float base; // samples
-    float feedback;
-    float wetGain;
-    float dryGain;
-};
-
-// One sample of one channel. The tap is taken before the write, so the input reaches it d + 1
-// samples late; the delay sweeps from 0.15 to 0.15 + sweep times the base.
-float flangerSample (DelayLine& line, float x, float phase, const FlangerSettings& s)
-{
-    const float lfo = std::sin (twoPi * (phase - std::floor (phase)));
-    const float d = std::max (((0.5f * lfo + 0.5f) * s.sweep + 0.15f) * s.base, 1.0f);
-    const float v = line.tap (d);
-    float recirculated = v * s.feedback + x;
-    flushInaudible (recirculated);
-    line.write (recirculated);
-    return s.wetGain * v + s.dryGain * x;
-}
 } // namespace
 
 Flanger::Flanger() : SwitchedEffect ("fl_on") {}
@@ -63,22 +42,53 @@ void Flanger::process (float* left, float* right, int numSamples, const EffectCo
 {
     const float* params = context.params;
     const float sr = sampleRate;
+    const float sweep = params[depthRow] * 1.85f;
+    const float base = params[delayRow] * 0.001f * sr;
+    const float feedback = params[feedbackRow];
     const float mix = params[mixRow];
-    const FlangerSettings settings { params[depthRow] * 1.85f,
-                                     params[delayRow] * 0.001f * sr,
-                                     params[feedbackRow],
-                                     0.5f * mix,
-                                     1.0f - 0.5f * mix };
+    const float wetGain = 0.5f * mix;
+    const float dryGain = 1.0f - 0.5f * mix;
     const float rightOffset = 0.5f * params[stereoRow];
     const float increment = params[rateRow] / sr;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The taps are read before the write, so the input reaches them d + 1 samples late; the delay
+    // sweeps from 0.15 to 0.15 + sweep times the base. A chunk takes all its taps before it writes,
+    // which is exact while every tap reaches back beyond the chunk; the margin of one sample covers
+    // the rounding of the sine.
+    const float shortestTap = std::max (std::min (0.15f, 0.15f + sweep) * base, 1.0f) - 1.0f;
+    const int chunkLength = std::clamp ((int) shortestTap, 1, maxChunkLength);
+
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        left[i] = flangerSample (lineL, left[i], phase, settings);
-        right[i] = flangerSample (lineR, right[i], phase + rightOffset, settings);
-        phase += increment;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        const int count = std::min (chunkLength, numSamples - start);
+        float* chunkL = left + start;
+        float* chunkR = right + start;
+
+        ChunkValues<2> taps;
+        for (int n = 0; n < count; ++n)
+        {
+            taps[(size_t) n] = { phase, phase + rightOffset };
+            phase += increment;
+            if (phase >= 1.0f)
+                phase -= 1.0f;
+        }
+        for (int n = 0; n < count; ++n)
+            for (size_t c = 0; c < 2; ++c)
+                taps[(size_t) n][c] = std::max (((0.5f * sineOfCycle (taps[(size_t) n][c]) + 0.5f) * sweep + 0.15f) * base, 1.0f);
+
+        tapChunk (taps, count, [this] (int n, std::size_t c, int whole) { return (c == 0 ? lineL : lineR).frame (whole - n); });
+
+        std::array<float, maxChunkLength> writtenL, writtenR;
+        for (int n = 0; n < count; ++n)
+        {
+            const auto [vL, vR] = taps[(size_t) n];
+            writtenL[(size_t) n] = zeroIfTiny (vL * feedback + chunkL[n]);
+            writtenR[(size_t) n] = zeroIfTiny (vR * feedback + chunkR[n]);
+            chunkL[n] = wetGain * vL + dryGain * chunkL[n];
+            chunkR[n] = wetGain * vR + dryGain * chunkR[n];
+        }
+        lineL.writeBlock (writtenL.data(), count);
+        lineR.writeBlock (writtenR.data(), count);
     }
 }
 } // namespace fx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,11 +43,26 @@ inline float kneeReductionDb (float overDb, float slope)
     return slope * intoKnee * intoKnee / 12.0f;
 }
 
-// Both channels feed one detector, so compression never shifts the stereo image. Silence reads
-// as -120 dB.
-inline float linkedLevelDb (float left, float right)
+// Detector levels of a run of stereo samples in dB: both channels feed one detector, so
+// compression never shifts the stereo image. Silence reads as -120 dB.
+inline void linkedLevelsDb (const float* left, const float* right, float* levelsDb, int count)
 {
-    return 20.0f * std::log10 (std::max ({ std::abs (left), std::abs (right), 1.0e-6f }));
+    for (int n = 0; n < count; ++n)
+        levelsDb[n] = std::max (std::max (std::abs (left[n]), std::abs (right[n])), 1.0e-6f);
+    constexpr float decibelsPerNeper = 8.68588963807f; // 20 / ln 10
+    for (int n = 0; n < count; ++n)
+        levelsDb[n] = decibelsPerNeper * logApprox (levelsDb[n]);
+}
+
+// Linear gains for a run of envelope values in dB, in place.
+inline void reductionGains (float* envelopesDb, int count, float thresholdDb, float slope)
+{
+    // Beyond 700 dB every gain is inaudibly small; the limit keeps the exponential in its range.
+    for (int n = 0; n < count; ++n)
+        envelopesDb[n] = std::min (std::max (kneeReductionDb (envelopesDb[n] - thresholdDb, slope), 0.0f), 700.0f);
+    constexpr float nepersPerDecibel = 0.115129255f; // ln 10 / 20
+    for (int n = 0; n < count; ++n)
+        envelopesDb[n] = expApprox (-envelopesDb[n] * nepersPerDecibel);
 }
 
 class GainComputer
@@ -56,14 +73,13 @@ public:
     void reset() { envelopeDb = restingEnvelopeDb; }
     float getEnvelopeDb() const { return (float) envelopeDb; }
 
-    // Linear gain for one stereo sample pair.
-    float process (float left, float right, const DetectorTiming& timing, float thresholdDb, float slope)
+    // Moves the envelope towards one sample's detector level and returns it. A recursion from
+    // sample to sample, so callers with several detectors step them side by side.
+    float follow (float levelDb, const DetectorTiming& timing)
     {
-        const double level = linkedLevelDb (left, right);
+        const double level = levelDb;
         envelopeDb += (level - envelopeDb) * (level > envelopeDb ? timing.attackStep : timing.releaseStep);
-        const float reductionDb = kneeReductionDb ((float) envelopeDb - thresholdDb, slope);
-        constexpr float decibelsToNepers = 0.115129255f; // ln 10 / 20
-        return reductionDb > 0.0f ? std::exp (-reductionDb * decibelsToNepers) : 1.0f;
+        return (float) envelopeDb;
     }
 
 private:

@@ -1,11 +1,13 @@
 #include "HyperDim.h"
 
+#include "ChunkTaps.h"
 #include "DspPrimitives.h"
+#include "FastMath.h"
 #include "StateFlush.h"
 #include "processor/ParamSpec.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 
 namespace fx
 {
@@ -18,19 +20,44 @@ const int hyperMixRow = paramIndexOf ("hd_h_mix");
 const int dimSizeRow = paramIndexOf ("hd_d_size");
 const int dimMixRow = paramIndexOf ("hd_d_mix");
 
-constexpr float twoPi = 6.283185307179586f;
 // Below this a mix counts as off, and its taps are skipped.
 constexpr float mixThreshold = 0.001f;
-
-float sineOfCycle (float phase)
-{
-    return std::sin (twoPi * (phase - std::floor (phase)));
-}
 
 float advancePhase (float phase, float increment)
 {
     phase += increment;
     return phase >= 1.0f ? phase - 1.0f : phase;
+}
+
+// The four frames of a stereo bank around each delay of a chunk that has been written whole, and
+// each delay's fraction: sample n of the chunk lies `count - 1 - n` writes back.
+struct StereoFrames
+{
+    std::array<std::array<float, 8>, maxChunkLength> samples;
+    std::array<float, maxChunkLength> fractions;
+
+    void gather (const DelayLineBank<2>& lines, const float* delays, int count)
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            const float d = delays[n];
+            const int whole = (int) d;
+            fractions[(size_t) n] = d - (float) whole;
+            std::copy_n (lines.frames (whole + count - 1 - n), 8, samples[(size_t) n].begin());
+        }
+    }
+};
+
+// Writes a chunk of both channels to a stereo bank.
+void writeStereo (DelayLineBank<2>& lines, const float* left, const float* right, int count)
+{
+    std::array<float, 2 * maxChunkLength> frames;
+    for (int n = 0; n < count; ++n)
+    {
+        frames[(size_t) (2 * n)] = left[n];
+        frames[(size_t) (2 * n + 1)] = right[n];
+    }
+    lines.writeBlock (frames.data(), count);
 }
 } // namespace
 
@@ -39,19 +66,17 @@ HyperDim::HyperDim() : SwitchedEffect ("hd_on") {}
 void HyperDim::prepare (double rate)
 {
     const auto sr = (float) rate;
-    inputLeft.allocate (4 + (int) (0.08f * sr));
-    inputRight.allocate (4 + (int) (0.08f * sr));
-    hyperLeft.allocate (4 + (int) (0.04f * sr));
-    hyperRight.allocate (4 + (int) (0.04f * sr));
+    // Beyond the longest delays (23 ms of Hyper, 22 ms of Dimension) these leave room for a chunk
+    // written ahead of its taps.
+    input.allocate (4 + (int) (0.08f * sr));
+    hyperOutput.allocate (4 + (int) (0.04f * sr));
     SwitchedEffect::prepare (rate);
 }
 
 void HyperDim::reset()
 {
-    inputLeft.clear();
-    inputRight.clear();
-    hyperLeft.clear();
-    hyperRight.clear();
+    input.clear();
+    hyperOutput.clear();
     voicePhases.fill (0.0f);
     dimPhase = 0.0f;
     hpStateL = hpStateR = 0.0f;
@@ -88,55 +113,93 @@ void HyperDim::process (float* left, float* right, int numSamples, const EffectC
         pans[(size_t) j] = (float) j / (float) (voices - 1);
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    // Every tap comes after its sample's write (so taps return exact delays), and no tap reaches
+    // forward: each stage writes its whole chunk first, then takes the chunk's taps.
+    for (int start = 0; start < numSamples; start += maxChunkLength)
     {
-        const float xL = left[i];
-        const float xR = right[i];
-        inputLeft.write (xL);
-        inputRight.write (xR);
+        const int count = std::min (maxChunkLength, numSamples - start);
+        float* chunkL = left + start;
+        float* chunkR = right + start;
+        writeStereo (input, chunkL, chunkR, count);
 
-        float sumL = 0.0f, sumR = 0.0f;
-        if (hyperOn)
-        {
-            for (size_t j = 0; j < (size_t) voices; ++j)
+        // Every voice's LFO phase before each sample. The voices step side by side, and those beyond
+        // the unison count, with no increment, stay where they are.
+        std::array<std::array<float, maxChunkLength>, maxVoices> phases;
+        auto running = voicePhases;
+        for (int n = 0; n < count; ++n)
+            for (size_t j = 0; j < (size_t) maxVoices; ++j)
             {
-                const float d = std::max (sineOfCycle (voicePhases[j] + phaseOffsets[j]) * hyperDepth + hyperCentre, 1.0f);
-                const float a = inputLeft.tap (d);
-                const float b = inputRight.tap (d);
-                sumL += (1.0f - pans[j]) * (a + 0.25f * b);
-                sumR += pans[j] * (b + 0.25f * a);
+                phases[j][(size_t) n] = running[j];
+                running[j] = advancePhase (running[j], increments[j]);
             }
-            sumL *= voiceGain;
-            sumR *= voiceGain;
-        }
-        for (size_t j = 0; j < (size_t) voices; ++j)
-            voicePhases[j] = advancePhase (voicePhases[j], increments[j]);
+        voicePhases = running;
 
-        float yL = xL + (sumL - xL) * hyperMix;
-        float yR = xR + (sumR - xR) * hyperMix;
-        hyperLeft.write (yL);
-        hyperRight.write (yR);
-
-        if (dimOn)
+        std::array<float, maxChunkLength> sumL {}, sumR {}, delays;
+        StereoFrames frames;
+        for (size_t j = 0; hyperOn && j < (size_t) voices; ++j)
         {
-            // The second swing runs half a cycle behind the first: sin(2π(φ + 0.5)) = −sin(2πφ).
-            const float s = sineOfCycle (dimPhase) * dimSwing;
+            for (int n = 0; n < count; ++n)
+                delays[(size_t) n] = std::max (sineOfCycle (phases[j][(size_t) n] + phaseOffsets[j]) * hyperDepth + hyperCentre, 1.0f);
+            frames.gather (input, delays.data(), count);
+            for (int n = 0; n < count; ++n)
+            {
+                const auto& f = frames.samples[(size_t) n];
+                const float t = frames.fractions[(size_t) n];
+                const float a = catmullRom (f[0], f[2], f[4], f[6], t);
+                const float b = catmullRom (f[1], f[3], f[5], f[7], t);
+                sumL[(size_t) n] += (1.0f - pans[j]) * (a + 0.25f * b);
+                sumR[(size_t) n] += pans[j] * (b + 0.25f * a);
+            }
+        }
+        if (hyperOn)
+            for (int n = 0; n < count; ++n)
+            {
+                sumL[(size_t) n] *= voiceGain;
+                sumR[(size_t) n] *= voiceGain;
+            }
+
+        for (int n = 0; n < count; ++n)
+        {
+            chunkL[n] += (sumL[(size_t) n] - chunkL[n]) * hyperMix;
+            chunkR[n] += (sumR[(size_t) n] - chunkR[n]) * hyperMix;
+        }
+        writeStereo (hyperOutput, chunkL, chunkR, count);
+
+        std::array<float, maxChunkLength> swing;
+        for (int n = 0; n < count; ++n)
+        {
+            swing[(size_t) n] = dimPhase;
+            dimPhase = advancePhase (dimPhase, dimIncrement);
+        }
+        if (! dimOn)
+            continue;
+
+        // The second swing runs half a cycle behind the first: sin(2π(φ + 0.5)) = −sin(2πφ). Of the
+        // four taps per sample, c1 and c2 read the left line, d1 and d2 the right.
+        ChunkValues<4> taps;
+        for (int n = 0; n < count; ++n)
+        {
+            const float s = sineOfCycle (swing[(size_t) n]) * dimSwing;
             const float s2 = -s;
-            const float c1 = hyperLeft.tap (std::max (dimCentre + s, 1.0f));
-            const float c2 = hyperLeft.tap (std::max (1.7f * dimCentre - s2, 1.0f));
-            const float d1 = hyperRight.tap (std::max (dimCentre + s2, 1.0f));
-            const float d2 = hyperRight.tap (std::max (1.7f * dimCentre - s, 1.0f));
+            taps[(size_t) n] = { std::max (dimCentre + s, 1.0f), std::max (1.7f * dimCentre - s2, 1.0f),
+                                 std::max (dimCentre + s2, 1.0f), std::max (1.7f * dimCentre - s, 1.0f) };
+        }
+        tapChunk<4, 2> (taps, count, [this, count] (int n, size_t q, int whole)
+                        { return hyperOutput.frames (whole + count - 1 - n) + (q < 2 ? 0 : 1); });
+
+        // The filter states stay local while the chunk's output is written, which they cannot alias.
+        float lowL = hpStateL, lowR = hpStateR;
+        for (int n = 0; n < count; ++n)
+        {
+            const auto [c1, c2, d1, d2] = taps[(size_t) n];
             const float wetL = 0.5f * (d2 + c1) - 0.35f * d1;
             const float wetR = 0.5f * (c2 + d1) - 0.35f * c1;
-            hpStateL += (wetL - hpStateL) * hpCoefficient;
-            hpStateR += (wetR - hpStateR) * hpCoefficient;
-            yL += (wetL - hpStateL) * dimMix;
-            yR += (wetR - hpStateR) * dimMix;
+            lowL += (wetL - lowL) * hpCoefficient;
+            lowR += (wetR - lowR) * hpCoefficient;
+            chunkL[n] += (wetL - lowL) * dimMix;
+            chunkR[n] += (wetR - lowR) * dimMix;
         }
-        dimPhase = advancePhase (dimPhase, dimIncrement);
-
-        left[i] = yL;
-        right[i] = yR;
+        hpStateL = lowL, hpStateR = lowR;
     }
 
     flushInaudible (hpStateL);

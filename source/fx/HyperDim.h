@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelayLine.h"
+#include "DelayLineBank.h"
 #include "SwitchedEffect.h"
 
 #include <array>
@@ -21,8 +21,8 @@ public:
     void process (float* left, float* right, int numSamples, const EffectContext& context) override;
 
 private:
-    DelayLine inputLeft, inputRight;
-    DelayLine hyperLeft, hyperRight;
+    // Left and right input (one frame per sample), and left and right output of the Hyper stage.
+    DelayLineBank<2> input, hyperOutput;
     // Each Hyper voice runs its own LFO at a slightly different rate. Separate phases keep every
     // voice's delay continuous when its LFO wraps.
     std::array<float, maxVoices> voicePhases {};

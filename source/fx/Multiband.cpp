@@ -1,5 +1,6 @@
 #include "Multiband.h"
 
+#include "ChunkTaps.h"
 #include "processor/ParamSpec.h"
 
 #include <algorithm>
@@ -23,8 +24,7 @@ Multiband::Multiband() : SwitchedEffect ("mb_on") {}
 
 void Multiband::reset()
 {
-    leftBands.reset();
-    rightBands.reset();
+    bands.reset();
     for (auto& detector : detectors)
         detector.reset();
 }
@@ -36,9 +36,7 @@ void Multiband::process (float* left, float* right, int numSamples, const Effect
     // The second crossover stays at least 1.5 times the first, so the mid band never vanishes.
     const float frequency1 = std::clamp (p[crossover1Row], 10.0f, highest);
     const float frequency2 = std::clamp (std::max (p[crossover2Row], 1.5f * p[crossover1Row]), 10.0f, highest);
-    const auto design = designCrossover (frequency1, frequency2, sampleRate);
-    leftBands.setDesign (design);
-    rightBands.setDesign (design);
+    bands.setDesign (designCrossover (frequency1, frequency2, sampleRate));
 
     const auto timing = detectorTiming (p[attackRow], p[releaseRow], sampleRate);
     std::array<float, numBands> thresholds {}, slopes {}, bandGains {};
@@ -50,20 +48,43 @@ void Multiband::process (float* left, float* right, int numSamples, const Effect
     }
     const float mix = p[mixRow];
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += maxChunkLength)
     {
-        const float xL = left[i];
-        const float xR = right[i];
-        const BandValues l = leftBands.process (xL);
-        const BandValues r = rightBands.process (xR);
-        const float lowGain = detectors[0].process (l.low, r.low, timing, thresholds[0], slopes[0]) * bandGains[0];
-        const float midGain = detectors[1].process (l.mid, r.mid, timing, thresholds[1], slopes[1]) * bandGains[1];
-        const float highGain = detectors[2].process (l.high, r.high, timing, thresholds[2], slopes[2]) * bandGains[2];
-        left[i] = xL + (l.low * lowGain + l.mid * midGain + l.high * highGain - xL) * mix;
-        right[i] = xR + (r.low * lowGain + r.mid * midGain + r.high * highGain - xR) * mix;
+        const int count = std::min (maxChunkLength, numSamples - start);
+        float* chunkL = left + start;
+        float* chunkR = right + start;
+
+        // Per band, the left and the right share of each sample.
+        std::array<std::array<float, maxChunkLength>, numBands> bandL, bandR;
+        for (int n = 0; n < count; ++n)
+        {
+            const auto [l, r] = bands.process (chunkL[n], chunkR[n]);
+            bandL[0][(size_t) n] = l.low, bandL[1][(size_t) n] = l.mid, bandL[2][(size_t) n] = l.high;
+            bandR[0][(size_t) n] = r.low, bandR[1][(size_t) n] = r.mid, bandR[2][(size_t) n] = r.high;
+        }
+
+        // Each band's detector turns its two shares into one gain per sample, times the band gain.
+        std::array<std::array<float, maxChunkLength>, numBands> gains;
+        for (size_t b = 0; b < (size_t) numBands; ++b)
+            linkedLevelsDb (bandL[b].data(), bandR[b].data(), gains[b].data(), count);
+        for (int n = 0; n < count; ++n)
+            for (size_t b = 0; b < (size_t) numBands; ++b)
+                gains[b][(size_t) n] = detectors[b].follow (gains[b][(size_t) n], timing);
+        for (size_t b = 0; b < (size_t) numBands; ++b)
+        {
+            reductionGains (gains[b].data(), count, thresholds[b], slopes[b]);
+            for (int n = 0; n < count; ++n)
+                gains[b][(size_t) n] *= bandGains[b];
+        }
+
+        for (int n = 0; n < count; ++n)
+        {
+            const auto i = (size_t) n;
+            chunkL[n] += (bandL[0][i] * gains[0][i] + bandL[1][i] * gains[1][i] + bandL[2][i] * gains[2][i] - chunkL[n]) * mix;
+            chunkR[n] += (bandR[0][i] * gains[0][i] + bandR[1][i] * gains[1][i] + bandR[2][i] * gains[2][i] - chunkR[n]) * mix;
+        }
     }
 
-    leftBands.flushInaudibleStates();
-    rightBands.flushInaudibleStates();
+    bands.flushInaudibleStates();
 }
 } // namespace fx

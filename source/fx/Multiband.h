@@ -21,7 +21,7 @@ public:
     void process (float* left, float* right, int numSamples, const EffectContext& context) override;
 
 private:
-    ThreeBandCrossover leftBands, rightBands;
+    ThreeBandCrossover bands;
     std::array<GainComputer, numBands> detectors;
 };
 } // namespace fx

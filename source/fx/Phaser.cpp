@@ -1,11 +1,13 @@
 #include "Phaser.h"
 
+#include "ChunkTaps.h"
 #include "DspPrimitives.h"
+#include "FastMath.h"
 #include "StateFlush.h"
 #include "processor/ParamSpec.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 
 namespace fx
 {
@@ -20,35 +22,12 @@ const int stagesRow = paramIndexOf ("ph_stages");
 const int mixRow = paramIndexOf ("ph_mix");
 
 constexpr float pi = 3.14159265358979f;
-constexpr float twoPi = 2.0f * pi;
 
-struct PhaserSettings
+// One sample of one channel through the all-pass stages, with saturated feedback; returns the wet signal.
+float phaserStages (PhaserChannel& channel, float x, float a, int stages, float feedback)
 {
-    int stages;
-    float centre; // Hz
-    float octaves; // sweep each way at full LFO swing
-    float lowest, highest; // Hz
-    float sampleRate;
-    float feedback;
-    float wetGain;
-    float dryGain;
-};
-
-// Coefficient of the first-order all-pass (a + z⁻¹) / (1 + a·z⁻¹) whose phase passes −90° at fc.
-float allpassCoefficient (float fc, float sampleRate)
-{
-    const float t = std::tan (pi * fc / sampleRate);
-    return (t - 1.0f) / (t + 1.0f);
-}
-
-float phaserSample (PhaserChannel& channel, float x, float phase, const PhaserSettings& s)
-{
-    const float lfo = std::sin (twoPi * (phase - std::floor (phase)));
-    const float fc = std::clamp (s.centre * std::exp2 (s.octaves * lfo), s.lowest, s.highest);
-    const float a = allpassCoefficient (fc, s.sampleRate);
-
-    float u = x + s.feedback * channel.feedback;
-    for (int k = 0; k < s.stages; ++k)
+    float u = x + feedback * channel.feedback;
+    for (int k = 0; k < stages; ++k)
     {
         float& state = channel.allpassStates[(size_t) k];
         const float y = a * u + state;
@@ -56,7 +35,7 @@ float phaserSample (PhaserChannel& channel, float x, float phase, const PhaserSe
         u = y;
     }
     channel.feedback = softClip (u);
-    return s.wetGain * u + s.dryGain * x;
+    return u;
 }
 } // namespace
 
@@ -76,26 +55,54 @@ void Phaser::process (float* left, float* right, int numSamples, const EffectCon
 {
     const float* params = context.params;
     const float sr = sampleRate;
+    const int stages = std::clamp ((int) params[stagesRow], 2, maxPhaserStages);
+    const float centre = params[freqRow];
+    // Sweep each way at full LFO swing. Held within ±60 octaves, which any setting's sweep reaches
+    // the frequency limits well before.
+    const float octaves = std::clamp (2.0f * params[depthRow], -60.0f, 60.0f);
+    const float highest = 0.45f * sr;
+    const float feedback = params[feedbackRow];
     const float mix = params[mixRow];
-    const PhaserSettings settings { std::clamp ((int) params[stagesRow], 2, maxPhaserStages),
-                                    params[freqRow],
-                                    2.0f * params[depthRow],
-                                    20.0f,
-                                    0.45f * sr,
-                                    sr,
-                                    params[feedbackRow],
-                                    0.5f * mix,
-                                    1.0f - 0.5f * mix };
+    const float wetGain = 0.5f * mix;
+    const float dryGain = 1.0f - 0.5f * mix;
     const float rightOffset = 0.5f * params[stereoRow];
     const float increment = params[rateRow] / sr;
 
-    for (int i = 0; i < numSamples; ++i)
+    auto& [channelL, channelR] = channels;
+    for (int start = 0; start < numSamples; start += maxChunkLength)
     {
-        left[i] = phaserSample (channels[0], left[i], phase, settings);
-        right[i] = phaserSample (channels[1], right[i], phase + rightOffset, settings);
-        phase += increment;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        const int count = std::min (maxChunkLength, numSamples - start);
+        float* chunkL = left + start;
+        float* chunkR = right + start;
+
+        // The all-pass coefficient of each channel for each sample: the corner sweeps exponentially
+        // around the centre, within 20 Hz and 0.45 of the sample rate.
+        std::array<std::array<float, 2>, maxChunkLength> coefficients;
+        for (int n = 0; n < count; ++n)
+        {
+            coefficients[(size_t) n] = { phase, phase + rightOffset };
+            phase += increment;
+            if (phase >= 1.0f)
+                phase -= 1.0f;
+        }
+        for (int n = 0; n < count; ++n)
+            for (size_t c = 0; c < 2; ++c)
+            {
+                const float fc = centre * exp2Approx (octaves * sineOfCycle (coefficients[(size_t) n][c]));
+                coefficients[(size_t) n][c] = fc < 20.0f ? 20.0f : (fc > highest ? highest : fc);
+            }
+        // The first-order all-pass (a + z⁻¹) / (1 + a·z⁻¹) whose phase passes −90° at fc has
+        // a = (T − 1) / (T + 1) with T = tan(π·fc / sr), which is tan(π·fc / sr − π/4).
+        for (int n = 0; n < count; ++n)
+            for (size_t c = 0; c < 2; ++c)
+                coefficients[(size_t) n][c] = tanApprox (pi * coefficients[(size_t) n][c] / sr - 0.25f * pi);
+
+        for (int n = 0; n < count; ++n)
+        {
+            const auto [aL, aR] = coefficients[(size_t) n];
+            chunkL[n] = wetGain * phaserStages (channelL, chunkL[n], aL, stages, feedback) + dryGain * chunkL[n];
+            chunkR[n] = wetGain * phaserStages (channelR, chunkR[n], aR, stages, feedback) + dryGain * chunkR[n];
+        }
     }
 
     for (auto& channel : channels)

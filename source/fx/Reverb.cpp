@@ -1,6 +1,8 @@
 #include "Reverb.h"
 
+#include "ChunkTaps.h"
 #include "DspPrimitives.h"
+#include "FastMath.h"
 #include "processor/ParamSpec.h"
 
 #include <algorithm>
@@ -31,18 +33,6 @@ constexpr std::array<float, Reverb::numLines> decayConstants { 0.21621415f, 0.26
 constexpr std::array<float, Reverb::numDiffusers> diffuserMs { 4.8f, 7.7f, 11.3f, 16.1f };
 constexpr float diffuserGain = 0.6f;
 constexpr float rightDiffuserScale = 1.13f;
-
-
-
-// Schroeder all-pass: the line holds v = x + g * d, where d is v from `length` samples ago
-// (a tap before the write at length - 1); the output is d - g * v.
-inline float allPass (DelayLine& line, int length, float x)
-{
-    const float delayed = line.tap ((float) (length - 1));
-    const float v = x + diffuserGain * delayed;
-    line.write (zeroIfTiny (v));
-    return delayed - diffuserGain * v;
-}
 } // namespace
 
 float reverbDampingCornerHz (float damping)
@@ -56,7 +46,7 @@ Reverb::Reverb() : SwitchedEffect ("rv_on")
     prepare (48000.0);
 }
 
-void Reverb::prepareDiffusers (std::array<Diffuser, numDiffusers>& diffusers, float lengthScale, float sampleRate)
+void Reverb::prepareDiffusers (DiffuserChain& diffusers, float lengthScale, float sampleRate)
 {
     for (size_t i = 0; i < diffusers.size(); ++i)
     {
@@ -68,12 +58,12 @@ void Reverb::prepareDiffusers (std::array<Diffuser, numDiffusers>& diffusers, fl
 void Reverb::prepare (double rate)
 {
     const float sr = (float) rate;
-    for (auto& line : lines)
-        line.allocate (20 + (int) (0.45f * sr));
-    preDelayL.allocate (20 + (int) (0.25f * sr));
-    preDelayR.allocate (20 + (int) (0.25f * sr));
-    prepareDiffusers (diffusersL, 1.0f, sr);
-    prepareDiffusers (diffusersR, rightDiffuserScale, sr);
+    lines.allocate (20 + (int) (0.45f * sr));
+    // Beyond the longest pre-delay of 0.2 s, this leaves room for a chunk written ahead of its taps.
+    inputL.preDelay.allocate (20 + (int) (0.25f * sr));
+    inputR.preDelay.allocate (20 + (int) (0.25f * sr));
+    prepareDiffusers (inputL.diffusers, 1.0f, sr);
+    prepareDiffusers (inputR.diffusers, rightDiffuserScale, sr);
 
     for (int k = 0; k < numLines; ++k)
     {
@@ -83,17 +73,52 @@ void Reverb::prepare (double rate)
     SwitchedEffect::prepare (rate);
 }
 
+void Reverb::InputSide::clear()
+{
+    preDelay.clear();
+    for (auto& diffuser : diffusers)
+        diffuser.line.clear();
+    lowState = highState = 0.0f;
+}
+
 void Reverb::reset()
 {
-    for (auto& line : lines)
-        line.clear();
-    preDelayL.clear();
-    preDelayR.clear();
-    for (auto* side : { &diffusersL, &diffusersR })
-        for (auto& diffuser : *side)
-            diffuser.line.clear();
-    lowStateL = lowStateR = highStateL = highStateR = 0.0f;
+    lines.clear();
+    inputL.clear();
+    inputR.clear();
     damp.fill (0.0f);
+}
+
+void Reverb::InputSide::delay (const float* x, float* delayed, int count, float preDelaySamples)
+{
+    // Written first, so the taps delay by exactly the pre-delay: the tap of sample n reads the four
+    // samples from preDelay + 2 down to preDelay - 1 before it.
+    preDelay.writeBlock (x, count);
+    const int whole = (int) preDelaySamples;
+    const float fraction = preDelaySamples - (float) whole;
+    std::array<float, maxChunkLength + 3> span;
+    preDelay.copyWritten (count + whole + 2, span.data(), count + 3);
+    for (int n = 0; n < count; ++n)
+        delayed[n] = catmullRom (&span[(size_t) n], fraction);
+}
+
+void Reverb::InputSide::diffuse (float* x, int count)
+{
+    // Schroeder all-passes: the line holds v = x + g * d, where d is v from `length` samples ago;
+    // the output is d - g * v. No all-pass is shorter than a chunk, so a chunk's d were all
+    // written before it.
+    for (auto& diffuser : diffusers)
+    {
+        std::array<float, maxChunkLength> d, v;
+        diffuser.line.copyWritten (diffuser.length, d.data(), count);
+        for (int n = 0; n < count; ++n)
+        {
+            const float vn = x[n] + diffuserGain * d[(size_t) n];
+            x[n] = d[(size_t) n] - diffuserGain * vn;
+            v[(size_t) n] = zeroIfTiny (vn);
+        }
+        diffuser.line.writeBlock (v.data(), count);
+    }
 }
 
 void Reverb::process (float* left, float* right, int numSamples, const EffectContext& context)
@@ -125,47 +150,85 @@ void Reverb::process (float* left, float* right, int numSamples, const EffectCon
     const float width = p[widthRow];
     const float mix = p[mixRow];
 
-    for (int n = 0; n < numSamples; ++n)
+    // A chunk takes all its network taps before it writes the lines, which is exact while every tap
+    // reaches further back than the chunk is long; so it is, but for sizes beyond the range.
+    const float shortestTap = *std::min_element (baseDelay.begin(), baseDelay.end()) - modulationDepth - 1.0f;
+    const int shortestDiffuser = std::min (inputL.diffusers[0].length, inputR.diffusers[0].length);
+    const int chunkLength = std::clamp (std::min ((int) std::max (shortestTap, 1.0f), shortestDiffuser), 1, maxChunkLength);
+
+    auto phases = lfoPhase;
+    auto dampStates = damp;
+    for (int start = 0; start < numSamples; start += chunkLength)
     {
-        const float xL = left[n], xR = right[n];
+        const int count = std::min (chunkLength, numSamples - start);
+        float* chunkL = left + start;
+        float* chunkR = right + start;
 
-        // Written first, so the taps delay by exactly the pre-delay.
-        preDelayL.write (xL);
-        preDelayR.write (xR);
-        float inL = bandLimit (preDelayL.tap (preDelay), lowStateL, highStateL, cLowCut, cHighCut);
-        float inR = bandLimit (preDelayR.tap (preDelay), lowStateR, highStateR, cLowCut, cHighCut);
-        for (auto& diffuser : diffusersL)
-            inL = allPass (diffuser.line, diffuser.length, inL);
-        for (auto& diffuser : diffusersR)
-            inR = allPass (diffuser.line, diffuser.length, inR);
-        inL *= inputGain;
-        inR *= inputGain;
-
-        std::array<float, numLines> out {};
-        float sum = 0.0f;
-        for (size_t k = 0; k < (size_t) numLines; ++k)
+        std::array<float, maxChunkLength> inL, inR;
+        inputL.delay (chunkL, inL.data(), count, preDelay);
+        inputR.delay (chunkR, inR.data(), count, preDelay);
+        // Both sides in one loop: their filter recursions are independent and overlap in the CPU.
+        for (int n = 0; n < count; ++n)
         {
-            lfoPhase[k] += lfoIncrement[k];
-            if (lfoPhase[k] >= 1.0f)
-                lfoPhase[k] -= 1.0f;
-            const float d = std::max (std::sin (twoPi * lfoPhase[k]) * modulationDepth + baseDelay[k], 1.0f);
-            const float x = lines[k].tap (d);
-            damp[k] = zeroIfTiny (damp[k] + (x - damp[k]) * cDamp);
-            out[k] = damp[k] * decayGain[k];
-            sum += out[k];
+            inL[(size_t) n] = bandLimit (inL[(size_t) n], inputL.lowState, inputL.highState, cLowCut, cHighCut);
+            inR[(size_t) n] = bandLimit (inR[(size_t) n], inputR.lowState, inputR.highState, cLowCut, cHighCut);
+        }
+        inputL.diffuse (inL.data(), count);
+        inputR.diffuse (inR.data(), count);
+        for (int n = 0; n < count; ++n)
+        {
+            inL[(size_t) n] *= inputGain;
+            inR[(size_t) n] *= inputGain;
         }
 
-        // Householder reflection I - (2/8) * ones: lossless, so only the decay gains shorten the tail.
-        const float reflection = 0.25f * sum;
-        for (size_t k = 0; k < (size_t) numLines; ++k)
-            lines[k].write (zeroIfTiny (out[k] - reflection + (k % 2 == 0 ? inL : inR)));
+        // Modulated delay of every line for every sample of the chunk.
+        ChunkValues<numLines> tapped;
+        for (int n = 0; n < count; ++n)
+            for (size_t k = 0; k < (size_t) numLines; ++k)
+            {
+                phases[k] += lfoIncrement[k];
+                if (phases[k] >= 1.0f)
+                    phases[k] -= 1.0f;
+                tapped[(size_t) n][k] = phases[k];
+            }
+        for (int n = 0; n < count; ++n)
+            for (size_t k = 0; k < (size_t) numLines; ++k)
+                tapped[(size_t) n][k] = std::max (sineOfCycle (tapped[(size_t) n][k]) * modulationDepth + baseDelay[k], 1.0f);
+        // Each line tapped before the sample's write; sample n of the chunk sits n writes on.
+        tapChunk<numLines, numLines> (tapped, count, [this] (int n, size_t k, int whole) { return lines.frames (whole - n) + k; });
 
-        const float a = 0.6f * (damp[0] - damp[2] + damp[4] - damp[6]);
-        const float b = 0.6f * (damp[1] + damp[3] - damp[5] - damp[7]);
-        const float mid = 0.5f * (a + b);
-        const float side = 0.5f * (a - b) * width;
-        left[n] = xL + mix * (mid + side);
-        right[n] = xR + mix * (mid - side);
+        // No tap of this chunk reads what it writes, so the lines are written once it is done.
+        ChunkValues<numLines> written;
+        for (int n = 0; n < count; ++n)
+        {
+            std::array<float, numLines> out;
+            for (size_t k = 0; k < (size_t) numLines; ++k)
+            {
+                dampStates[k] = zeroIfTiny (dampStates[k] + (tapped[(size_t) n][k] - dampStates[k]) * cDamp);
+                out[k] = dampStates[k] * decayGain[k];
+            }
+            float sum = 0.0f;
+            for (const float o : out)
+                sum += o;
+
+            // Householder reflection I - (2/8) * ones: lossless, so only the decay gains shorten the tail.
+            const float reflection = 0.25f * sum;
+            const std::array<float, numLines> input { inL[(size_t) n], inR[(size_t) n], inL[(size_t) n], inR[(size_t) n],
+                                                      inL[(size_t) n], inR[(size_t) n], inL[(size_t) n], inR[(size_t) n] };
+            for (size_t k = 0; k < (size_t) numLines; ++k)
+                written[(size_t) n][k] = zeroIfTiny (out[k] - reflection + input[k]);
+
+            const auto& s = dampStates;
+            const float a = 0.6f * (s[0] - s[2] + s[4] - s[6]);
+            const float b = 0.6f * (s[1] + s[3] - s[5] - s[7]);
+            const float mid = 0.5f * (a + b);
+            const float side = 0.5f * (a - b) * width;
+            chunkL[n] += mix * (mid + side);
+            chunkR[n] += mix * (mid - side);
+        }
+        lines.writeBlock (written[0].data(), count);
     }
+    lfoPhase = phases;
+    damp = dampStates;
 }
 } // namespace fx

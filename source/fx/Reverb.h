@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "DelayLineBank.h"
 #include "SwitchedEffect.h"
 
 #include <array>
@@ -32,17 +33,30 @@ private:
         DelayLine line;
         int length = 1;
     };
+    using DiffuserChain = std::array<Diffuser, numDiffusers>;
+
+    // The input path of one side: pre-delay, low cut and high cut, then the four all-passes.
+    struct InputSide
+    {
+        DelayLine preDelay;
+        DiffuserChain diffusers;
+        // The low cut's low-pass part and the high cut.
+        float lowState = 0.0f, highState = 0.0f;
+
+        void clear();
+
+        // Writes `count` input samples (at most a chunk) and returns them pre-delayed by preDelaySamples.
+        void delay (const float* x, float* delayed, int count, float preDelaySamples);
+
+        // Runs a chunk of band-limited input through the all-passes, in place.
+        void diffuse (float* x, int count);
+    };
 
     // The four all-passes of one side, their lengths scaled by lengthScale.
-    static void prepareDiffusers (std::array<Diffuser, numDiffusers>& diffusers, float lengthScale, float sampleRate);
+    static void prepareDiffusers (DiffuserChain& diffusers, float lengthScale, float sampleRate);
 
-    std::array<DelayLine, numLines> lines;
-    DelayLine preDelayL, preDelayR;
-    std::array<Diffuser, numDiffusers> diffusersL, diffusersR;
-
-    // Input filter states: the low cut's low-pass part and the high cut, per side.
-    float lowStateL = 0.0f, lowStateR = 0.0f;
-    float highStateL = 0.0f, highStateR = 0.0f;
+    DelayLineBank<numLines> lines;
+    InputSide inputL, inputR;
 
     std::array<float, numLines> damp {};
     std::array<float, numLines> lfoPhase {};

@@ -23,13 +23,14 @@ ButterworthCoefficients butterworth (bool highPass, double frequency, double sam
 
 void LinkwitzRiley::reset()
 {
-    first.z1 = first.z2 = second.z1 = second.z2 = 0.0;
+    first.z1 = first.z2 = second.z1 = second.z2 = {};
 }
 
 void LinkwitzRiley::flushInaudibleStates()
 {
-    for (double* state : { &first.z1, &first.z2, &second.z1, &second.z2 })
-        flushInaudible (*state);
+    for (auto* state : { &first.z1, &first.z2, &second.z1, &second.z2 })
+        for (double& value : *state)
+            flushInaudible (value);
 }
 
 CrossoverDesign designCrossover (double frequency1, double frequency2, double sampleRate)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 namespace fx
 {
 // The crossover runs in double precision: at a 40 Hz crossover and 192 kHz the poles sit so close
@@ -9,17 +12,24 @@ struct ButterworthCoefficients
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 };
 
-// Transposed direct form II, as the effects' single-precision biquad.
+// A left and a right value, filtered side by side.
+using StereoValue = std::array<double, 2>;
+
+// Transposed direct form II, as the effects' single-precision biquad, on both channels.
 struct ButterworthSection
 {
     ButterworthCoefficients c;
-    double z1 = 0.0, z2 = 0.0;
+    StereoValue z1 {}, z2 {};
 
-    double process (double x)
+    StereoValue process (const StereoValue& x)
     {
-        const double y = c.b0 * x + z1;
-        z1 = c.b1 * x - c.a1 * y + z2;
-        z2 = c.b2 * x - c.a2 * y;
+        StereoValue y;
+        for (std::size_t channel = 0; channel < 2; ++channel)
+        {
+            y[channel] = c.b0 * x[channel] + z1[channel];
+            z1[channel] = c.b1 * x[channel] - c.a1 * y[channel] + z2[channel];
+            z2[channel] = c.b2 * x[channel] - c.a2 * y[channel];
+        }
         return y;
     }
 };
@@ -31,7 +41,7 @@ struct LinkwitzRiley
     ButterworthSection first, second;
 
     void setCoefficients (const ButterworthCoefficients& c) { first.c = second.c = c; }
-    double process (double x) { return second.process (first.process (x)); }
+    StereoValue process (const StereoValue& x) { return second.process (first.process (x)); }
     void reset();
     void flushInaudibleStates();
 };
@@ -45,12 +55,13 @@ struct CrossoverDesign
 
 CrossoverDesign designCrossover (double frequency1, double frequency2, double sampleRate);
 
+// One channel's share of a sample in each band.
 struct BandValues
 {
     float low = 0.0f, mid = 0.0f, high = 0.0f;
 };
 
-// Splits one channel into low, mid and high bands that sum to an all-pass version of the input:
+// Splits both channels into low, mid and high bands that sum to an all-pass version of the input:
 // the low band passes an all-pass at the second crossover, so its phase matches the other two.
 class ThreeBandCrossover
 {
@@ -59,12 +70,15 @@ public:
     void reset();
     void flushInaudibleStates();
 
-    BandValues process (float x)
+    std::array<BandValues, 2> process (float left, float right)
     {
-        const double low = lowSplit.process (x);
-        const double rest = highSplit.process (x);
-        return { (float) (allPassLow.process (low) + allPassHigh.process (low)), (float) midSplit.process (rest),
-                 (float) topSplit.process (rest) };
+        const StereoValue x { left, right };
+        const StereoValue low = lowSplit.process (x);
+        const StereoValue rest = highSplit.process (x);
+        const StereoValue lowLow = allPassLow.process (low), lowHigh = allPassHigh.process (low);
+        const StereoValue mid = midSplit.process (rest), high = topSplit.process (rest);
+        return { BandValues { (float) (lowLow[0] + lowHigh[0]), (float) mid[0], (float) high[0] },
+                 BandValues { (float) (lowLow[1] + lowHigh[1]), (float) mid[1], (float) high[1] } };
     }
 
 private:

@@ -242,3 +242,27 @@ TEST (ModSlotEditing, InvertTogglePolarityAndAmounts)
     EXPECT_EQ (slot.amount.load(), 0.0f);
     EXPECT_STREQ (ModSource::name (ModSource::pitchBend), "Pitch Bend");
 }
+
+TEST_F (ModulationTest, VoiceParamsAreTheSnapshotItselfUntilAConnectionReachesAVoiceRow)
+{
+    sourceValue (ModSource::lfo1) = 0.7f;
+    struct Case { const char* name; std::vector<ActiveConnection> connections; bool modulated; };
+    const Case cases[] = {
+        { "none", {}, false },
+        { "global row only", { { ModSource::lfo1, row ("master_vol"), 0.5f, true } }, false },
+        { "switch row", { { ModSource::lfo1, row ("a_on"), 0.5f, true } }, false },
+        { "source out of range", { { 42, row ("a_pos"), 0.5f, true } }, false },
+        { "voice row", { { ModSource::lfo1, row ("master_vol"), 0.5f, true }, { ModSource::lfo1, row ("a_pos"), 0.25f, true } }, true },
+    };
+    for (const auto& c : cases)
+    {
+        connections = c.connections;
+        ParamValues scratch;
+        const float* values = modulatedVoiceParams (snapshot.data(), connections.data(), (int) connections.size(),
+                                                    sources.data(), scratch);
+        EXPECT_EQ (values == snapshot.data(), ! c.modulated) << c.name;
+        const auto expected = voice();
+        EXPECT_EQ (std::memcmp (values, expected.data(), sizeof (expected)), 0) << c.name;
+    }
+    EXPECT_NEAR (voice()[(size_t) row ("a_pos")], 0.25f * 0.7f, 1e-6f) << "the modulated case moves a_pos";
+}

@@ -1,3 +1,4 @@
+#include "engine/LaneMath.h"
 #include "engine/SynthEngine.h"
 #include "processor/ParamSpec.h"
 
@@ -305,4 +306,131 @@ TEST_F (SynthEngineTest, VelocityScalesTheAmplitudeByVelAmp)
     on (69, 0.2f);
     render (0.1);
     EXPECT_NEAR (lastPeak / loud, 0.6f, 0.01f);
+}
+
+TEST_F (SynthEngineTest, RendersExactlyWhatEachVoiceRendersAlone)
+{
+    // The engine runs every voice chunk by chunk and filters all voices of a chunk together; the
+    // sum must equal each voice rendered on its own, in pool order, sample for sample.
+    set ("a_uni", 5.0f);
+    set ("a_warp1_mode", 12.0f);
+    set ("a_warp1", 0.4f);
+    set ("b_on", 1.0f);
+    set ("b_uni", 3.0f);
+    set ("b_warp1_mode", 13.0f);
+    set ("b_warp1", 0.6f);
+    set ("b_filter", 0.0f);
+    set ("sub_on", 1.0f);
+    set ("noise_on", 1.0f);
+    set ("flt_on", 1.0f);
+
+    struct Case { const char* name; float type, drive; };
+    const Case cases[] = { { "ladder", 0.0f, 0.0f }, { "driven 12 dB ladder", 1.0f, 0.6f }, { "state variable", 2.0f, 0.2f } };
+    const int notes[] = { 48, 55, 60, 64, 67, 72, 79, 84, 91 };
+    const int blockSizes[] = { 512, 100, 333, 64 };
+
+    for (const bool wide : { false, true })
+    {
+        lane::allowWideVectors (wide);
+        for (const auto& c : cases)
+        {
+            set ("flt_type", c.type);
+            set ("flt_drive", c.drive);
+            engine->prepare (48000.0);
+            std::vector<std::unique_ptr<Voice>> alone;
+            float lastNote = -1.0f;
+            for (const int note : notes)
+            {
+                on (note, 0.9f);
+                alone.push_back (std::make_unique<Voice>());
+                alone.back()->prepare (48000.0f, (int) alone.size());
+                alone.back()->start (note, 0.9f, true, lastNote, ctx());
+                lastNote = (float) note;
+            }
+
+            double time = 0.0;
+            for (int block = 0; block < 8; ++block)
+            {
+                const int n = blockSizes[block % 4];
+                if (block == 3)
+                {
+                    off (60);
+                    alone[2]->release();
+                }
+                std::vector<float> left ((size_t) n, 0.0f), right ((size_t) n, 0.0f);
+                std::vector<float> expectedLeft ((size_t) n, 0.0f), expectedRight ((size_t) n, 0.0f);
+                engine->renderVoices (left.data(), right.data(), n, ctx());
+                for (auto& v : alone)
+                    for (int done = 0; v->active && done < n; done += Voice::maxChunk)
+                        v->render (expectedLeft.data() + done, expectedRight.data() + done, std::min (Voice::maxChunk, n - done),
+                                   ctx(), time + (double) done / 48000.0);
+                time += n / 48000.0;
+                EXPECT_EQ (left, expectedLeft) << c.name << " block " << block << " wide " << wide;
+                EXPECT_EQ (right, expectedRight) << c.name << " block " << block;
+            }
+        }
+    }
+    lane::allowWideVectors (true);
+}
+
+TEST_F (SynthEngineTest, UnreadLfosGiveTheSameSourcesWhenFinallyRead)
+{
+    // Without connections only the newest voice's LFOs (and smoothed ones, which depend on their
+    // history) are evaluated every chunk. When the newest voice ends, an older one is shown, and
+    // when a connection appears, every voice's LFO values are read: each time they must equal
+    // evaluating every chunk, as a voice rendered alone does.
+    set ("e1_release", 1.0f);
+    set ("l2_shape", 8.0f);
+    set ("l3_mode", 2.0f);
+    set ("l3_smooth", 0.2f);
+    set ("l4_rise", 200.0f);
+    const int notes[] = { 50, 57, 62, 69 };
+    std::vector<std::unique_ptr<Voice>> alone;
+    float lastNote = -1.0f;
+    for (const int note : notes)
+    {
+        on (note);
+        alone.push_back (std::make_unique<Voice>());
+        alone.back()->prepare (48000.0f, (int) alone.size());
+        alone.back()->start (note, 1.0f, true, lastNote, ctx());
+        lastNote = (float) note;
+    }
+
+    // LFO 2 moves Env 1's sustain, which the first modulation pass reads from the stored sources.
+    const ActiveConnection lfoToSustain { ModSource::lfo1 + 1, paramIndexOf ("e1_sustain"), -0.4f, true };
+    double time = 0.0;
+    for (int block = 0; block < 12; ++block)
+    {
+        if (block == 2)
+        {
+            off (69);
+            alone[3]->release();
+        }
+        auto c = ctx();
+        if (block >= 7)
+        {
+            c.connections = &lfoToSustain;
+            c.numConnections = 1;
+        }
+        const int n = 300;
+        std::vector<float> left ((size_t) n, 0.0f), right ((size_t) n, 0.0f), expectedLeft ((size_t) n, 0.0f),
+            expectedRight ((size_t) n, 0.0f);
+        engine->renderVoices (left.data(), right.data(), n, c);
+        for (auto& v : alone)
+            for (int done = 0; v->active && done < n; done += Voice::maxChunk)
+                v->render (expectedLeft.data() + done, expectedRight.data() + done, std::min (Voice::maxChunk, n - done), c,
+                           time + (double) done / 48000.0);
+        time += n / 48000.0;
+        EXPECT_EQ (left, expectedLeft) << "block " << block;
+
+        const Voice* newest = nullptr;
+        for (auto& v : alone)
+            if (v->active)
+                newest = v.get();
+        ASSERT_NE (newest, nullptr);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ (engine->newestVoiceSources[(size_t) (ModSource::lfo1 + k)].load(), newest->sources[(size_t) (ModSource::lfo1 + k)])
+                << "LFO " << k + 1 << " block " << block;
+    }
+    EXPECT_FALSE (alone[3]->active) << "the released newest voice has ended and an older one is shown";
 }

@@ -1,3 +1,4 @@
+#include "engine/LaneMath.h"
 #include "engine/VoiceFilter.h"
 
 #include <gtest/gtest.h>
@@ -531,4 +532,65 @@ TEST (VoiceFilter, EveryTypeStaysFiniteAndBoundedAtTheExtremes)
                             ASSERT_LT (peak, 300.0f) << type << " res " << rho << " cutoff " << cutoff << " at " << sampleRate;
                         }
     }
+}
+
+TEST (VoiceFilter, FilteringVoicesTogetherGivesWhatEachGivesAlone)
+{
+    // Sets of voices as the engine hands them over: ladders of both types with and without drive,
+    // more than fit one group, mixed with other types; settings change from chunk to chunk.
+    struct Case { const char* name; std::vector<int32_t> types; std::vector<float> drives; };
+    const Case cases[] = {
+        { "one ladder", { FilterType::mgLow24 }, { 0.0f } },
+        { "two kinds", { FilterType::mgLow24, FilterType::mgLow12, FilterType::mgLow24 }, { 0.0f, 0.5f, 0.3f } },
+        { "more than a group", std::vector<int32_t> (19, FilterType::mgLow24), std::vector<float> (19, 0.0f) },
+        { "mixed", { FilterType::low12, FilterType::mgLow24, FilterType::formant, FilterType::mgLow12, FilterType::combPlus },
+          { 0.2f, 0.0f, 0.0f, 0.0f, 0.7f } },
+    };
+    const int chunkSizes[] = { 32, 7, 32, 1, 32, 25 };
+
+    for (const bool wide : { false, true })
+    {
+        lane::allowWideVectors (wide);
+        for (const auto& c : cases)
+        {
+            const int voices = (int) c.types.size();
+            std::vector<std::unique_ptr<FilterState>> together, alone;
+            for (int v = 0; v < voices; ++v)
+            {
+                together.push_back (preparedFilter (48000.0f));
+                alone.push_back (preparedFilter (48000.0f));
+            }
+            const auto input = whiteNoise (32 * voices * 12, 0.9f, 7);
+            int offset = 0;
+            for (int chunk = 0; chunk < 6; ++chunk)
+            {
+                const int n = chunkSizes[chunk];
+                std::vector<std::vector<float>> left, right, expectedLeft, expectedRight;
+                std::vector<FilterJob> jobs;
+                for (int v = 0; v < voices; ++v)
+                {
+                    left.emplace_back (input.begin() + offset, input.begin() + offset + n);
+                    right.emplace_back (input.begin() + offset + n, input.begin() + offset + 2 * n);
+                    offset += 2 * n;
+                    expectedLeft.push_back (left.back());
+                    expectedRight.push_back (right.back());
+                }
+                for (int v = 0; v < voices; ++v)
+                {
+                    const FilterSettings s = settingsFor (c.types[(size_t) v], 300.0f + 170.0f * (float) (v + chunk),
+                                                          0.3f + 0.1f * (float) (chunk % 5), c.drives[(size_t) v], 0.3f, 0.9f,
+                                                          v % 2 == 0 ? 0.4f : -0.3f);
+                    jobs.push_back ({ together[(size_t) v].get(), left[(size_t) v].data(), right[(size_t) v].data(), s });
+                    process (*alone[(size_t) v], expectedLeft[(size_t) v].data(), expectedRight[(size_t) v].data(), n, s);
+                }
+                processAll (jobs.data(), voices, n);
+                for (int v = 0; v < voices; ++v)
+                {
+                    EXPECT_EQ (left[(size_t) v], expectedLeft[(size_t) v]) << c.name << " voice " << v << " chunk " << chunk << " wide " << wide;
+                    EXPECT_EQ (right[(size_t) v], expectedRight[(size_t) v]) << c.name << " voice " << v << " chunk " << chunk;
+                }
+            }
+        }
+    }
+    lane::allowWideVectors (true);
 }

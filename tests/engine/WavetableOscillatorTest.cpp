@@ -1,11 +1,15 @@
+#include "engine/LaneMath.h"
 #include "engine/WavetableOscillator.h"
 #include "wavetables/Wavetable.h"
+#include "wavetables/WavetableBank.h"
 #include "wavetables/WavetableRead.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace
 {
@@ -141,7 +145,10 @@ TEST (WavetableOscillator, MipLevelKeepsTheHighestHarmonicBelowTheLimit)
         const float e = std::min (increment, 0.49f);
         EXPECT_LE ((float) (512 >> level) * e, 0.45f * 1.0001f + (level == 8 ? 1.0f : 0.0f)) << increment;
         if (level > 0)
+        {
             EXPECT_GT ((float) (512 >> (level - 1)) * e, 0.45f * 0.9999f) << increment;
+        }
+        EXPECT_EQ (oscillatorMipLevel (increment), level) << "the oscillator's own choice agrees: " << increment;
     }
 
     // Sync at amount 1 widens the spectrum sixteen times: four levels up.
@@ -244,4 +251,214 @@ TEST (WavetableOscillator, DrawnPhasesFollowStartPhaseAndRandomness)
         renderChunk (state, table, s);
     EXPECT_LT (state.phases[0], 1.0f);
     EXPECT_GE (state.phases[0], 0.0f);
+}
+
+namespace
+{
+// The single-copy algorithm written out plainly from its definition, to hold the vectorised
+// oscillator to: every copy, every sample, the warps by branching formulas, the table by the
+// read rule, sums in copy order.
+struct ReferenceOscillator
+{
+    std::array<float, 16> phases {};
+    WavetableOscSettings previous {};
+    bool started = false;
+
+    static float phaseWarpOf (int mode, float t, float x, float v)
+    {
+        const auto bent = [x] (float u) { return u + x * (u * u * u - u); };
+        switch (mode)
+        {
+            case WarpMode::sync: { const float y = (15.0f * x + 1.0f) * t; return y - std::floor (y); }
+            case WarpMode::bendUp: return bent (t);
+            case WarpMode::bendDown: return 1.0f - bent (1.0f - t);
+            case WarpMode::bendBoth: return t < 0.5f ? bent (2.0f * t) / 2.0f : 1.0f - bent (2.0f * (1.0f - t)) / 2.0f;
+            case WarpMode::pwm:
+            {
+                const float w = (1.0f - 0.9f * x) / 2.0f;
+                return t < w ? 0.5f * t / w : 0.5f + 0.5f * (t - w) / (1.0f - w);
+            }
+            case WarpMode::mirror: return t < 0.5f ? t + x * t : t + x * (2.0f - 3.0f * t);
+            case WarpMode::fm: { const float y = t + 3.0f * x * v; return y - std::floor (y); }
+            default: return t;
+        }
+    }
+
+    static float amplitudeWarpOf (int mode, float s, float x, float t, float v)
+    {
+        switch (mode)
+        {
+            case WarpMode::asymUp: return s > 0.0f ? (1.0f + x) * s : (1.0f - 0.7f * x) * s;
+            case WarpMode::asymDown: return s < 0.0f ? (1.0f + x) * s : (1.0f - 0.7f * x) * s;
+            case WarpMode::flip: return t > 0.5f ? (1.0f - 2.0f * x) * s : s;
+            case WarpMode::quantize:
+            {
+                const float q = (1.0f - x) * (1.0f - x) * 254.0f + 2.0f;
+                return std::round (s * q / 2.0f) * 2.0f / q;
+            }
+            case WarpMode::fold:
+            {
+                float y = (5.0f * x + 1.0f) * s;
+                y = y - 4.0f * std::floor (y / 4.0f);
+                return y <= 1.0f ? y : (y <= 3.0f ? 2.0f - y : y - 4.0f);
+            }
+            case WarpMode::am: return s * ((0.5f * v + 0.5f) * x + 1.0f - x);
+            case WarpMode::rm: return s * (1.0f + x * (v - 1.0f));
+            default: return s;
+        }
+    }
+
+    static float widening (int mode, float x)
+    {
+        switch (mode)
+        {
+            case WarpMode::sync: return 15.0f * x + 1.0f;
+            case WarpMode::bendUp: case WarpMode::bendDown: case WarpMode::bendBoth: return 2.0f * x + 1.0f;
+            case WarpMode::pwm: return 1.0f / (1.0f - 0.9f * x);
+            case WarpMode::asymUp: case WarpMode::asymDown: case WarpMode::flip: case WarpMode::quantize: return x + 1.0f;
+            case WarpMode::fold: return 4.0f * x + 1.0f;
+            case WarpMode::fm: return 3.0f * x + 1.0f;
+            default: return 1.0f;
+        }
+    }
+
+    void render (const Wavetable& table, float* left, float* right, int n, const WavetableOscSettings& s,
+                 const float* modulator, float* mono)
+    {
+        if (! started)
+        {
+            previous = s;
+            started = true;
+        }
+        const int u = std::clamp (s.unison, 1, 16);
+        const float span = 1.2f * std::pow (s.detune, 1.6f);
+        const float k = std::clamp (widening (s.warp1Mode, s.warp1Amount) * widening (s.warp2Mode, s.warp2Amount), 1.0f, 32.0f);
+        const bool warped = s.warp1Mode != 0 || s.warp2Mode != 0;
+        const auto takesModulator = [] (int m) { return m == WarpMode::fm || m == WarpMode::am || m == WarpMode::rm; };
+        const bool modulated = modulator != nullptr && (takesModulator (s.warp1Mode) || takesModulator (s.warp2Mode));
+
+        std::array<float, 16> increment {}, gain {}, cosine {}, sine {};
+        std::array<int, 16> level {};
+        float squares = 0.0f;
+        for (int i = 0; i < u; ++i)
+        {
+            const float c = u == 1 ? 0.0f : 2.0f * (float) i / (float) (u - 1) - 1.0f;
+            increment[(size_t) i] = std::exp2 (c * span / 12.0f) * s.frequency / 48000.0f;
+            level[(size_t) i] = mipLevelFor (increment[(size_t) i] * k);
+            const bool middle = u % 2 == 1 ? i == u / 2 : (i == u / 2 - 1 || i == u / 2);
+            gain[(size_t) i] = u == 1 || middle ? 1.0f : s.blend;
+            squares += gain[(size_t) i] * gain[(size_t) i];
+            const float theta = (std::clamp (c * s.width + s.pan, -1.0f, 1.0f) + 1.0f) * pi / 4.0f;
+            cosine[(size_t) i] = std::cos (theta);
+            sine[(size_t) i] = std::sin (theta);
+        }
+        const float norm = 1.0f / std::sqrt (std::max (squares, 0.000001f));
+
+        for (int j = 0; j < n; ++j)
+        {
+            const float r = (float) (j + 1) / (float) n;
+            const float position = previous.position + (s.position - previous.position) * r;
+            const float x1 = previous.warp1Amount + (s.warp1Amount - previous.warp1Amount) * r;
+            const float x2 = previous.warp2Amount + (s.warp2Amount - previous.warp2Amount) * r;
+            const float gainNow = (previous.level + (s.level - previous.level) * r) * norm;
+            const float v = modulated ? modulator[j] : 0.0f;
+            float sumLeft = 0.0f, sumRight = 0.0f, sumMono = 0.0f;
+            for (int i = 0; i < u; ++i)
+            {
+                const float phase = phases[(size_t) i];
+                float t = phase;
+                float value;
+                if (warped)
+                {
+                    t = phaseWarpOf (s.warp2Mode, phaseWarpOf (s.warp1Mode, t, x1, v), x2, v);
+                    t -= std::floor (t);
+                    value = readWavetable (table, level[(size_t) i], position, t);
+                    value = amplitudeWarpOf (s.warp2Mode, amplitudeWarpOf (s.warp1Mode, value, x1, t, v), x2, t, v);
+                }
+                else
+                    value = readWavetable (table, level[(size_t) i], position, t);
+                sumLeft += value * gainNow * gain[(size_t) i] * cosine[(size_t) i];
+                sumRight += value * gainNow * gain[(size_t) i] * sine[(size_t) i];
+                sumMono += value * 0.5f * gain[(size_t) i] * (cosine[(size_t) i] + sine[(size_t) i]);
+                float next = phase + increment[(size_t) i];
+                if (next >= 1.0f)
+                    next -= 1.0f;
+                phases[(size_t) i] = next;
+            }
+            left[j] += sumLeft;
+            right[j] += sumRight;
+            mono[j] = norm * sumMono;
+        }
+        previous = s;
+    }
+};
+} // namespace
+
+TEST (WavetableOscillator, MatchesThePlainAlgorithmForEveryWarpAndUnison)
+{
+    const auto& table = wavetableBank().tableFor (1);
+    struct Case { int unison; int warp1, warp2; bool withModulator; };
+    std::vector<Case> cases;
+    for (int mode = 0; mode < WarpMode::count; ++mode)
+        cases.push_back ({ 1 + mode % 16, mode, WarpMode::off, mode % 2 == 0 });
+    const Case pairs[] = {
+        { 16, WarpMode::fm, WarpMode::fold, true },      { 7, WarpMode::sync, WarpMode::quantize, false },
+        { 4, WarpMode::pwm, WarpMode::am, true },         { 2, WarpMode::mirror, WarpMode::rm, true },
+        { 12, WarpMode::bendBoth, WarpMode::flip, false }, { 3, WarpMode::asymUp, WarpMode::bendDown, false },
+        { 16, WarpMode::off, WarpMode::fm, false },       { 9, WarpMode::asymDown, WarpMode::sync, true },
+    };
+    cases.insert (cases.end(), std::begin (pairs), std::end (pairs));
+
+    const int chunkSizes[] = { 32, 17, 1, 32, 29, 32, 8, 32 };
+    // Both the plain and (where the processor has it) the AVX2 version of the kernels.
+    for (const bool wide : { false, true })
+    {
+        lane::allowWideVectors (wide);
+        for (const auto& c : cases)
+        {
+            WavetableOscState state;
+            state.sampleRate = 48000.0f;
+            ReferenceOscillator reference;
+            juce::Random random (11);
+            drawPhases (state, 0.3f, 0.8f, random);
+            std::copy (state.phases.begin(), state.phases.end(), reference.phases.begin());
+
+            for (int chunk = 0; chunk < 8; ++chunk)
+            {
+                WavetableOscSettings s;
+                s.frequency = 150.0f * (float) (1 + chunk);
+                s.unison = c.unison;
+                s.detune = 0.35f;
+                s.blend = 0.6f;
+                s.width = 0.8f;
+                s.pan = -0.2f;
+                // Position, level and both amounts move between chunks, so every ramp is exercised.
+                s.position = 0.1f + 0.11f * (float) chunk;
+                s.level = 0.9f - 0.1f * (float) (chunk % 3);
+                s.warp1Mode = c.warp1;
+                s.warp2Mode = c.warp2;
+                s.warp1Amount = 0.2f + 0.09f * (float) chunk;
+                s.warp2Amount = 0.7f - 0.05f * (float) chunk;
+
+                const int n = chunkSizes[chunk];
+                std::array<float, 32> modulator {};
+                for (int j = 0; j < 32; ++j)
+                    modulator[(size_t) j] = std::sin (0.37f * (float) (j + 32 * chunk));
+                const float* m = c.withModulator ? modulator.data() : nullptr;
+
+                Rendered fast, plain;
+                renderWavetableOscillator (state, table, fast.left.data(), fast.right.data(), n, s, m, fast.mono.data());
+                reference.render (table, plain.left.data(), plain.right.data(), n, s, m, plain.mono.data());
+                for (int j = 0; j < n; ++j)
+                {
+                    EXPECT_NEAR (fast.left[(size_t) j], plain.left[(size_t) j], 2e-5f) << c.warp1 << "/" << c.warp2 << " chunk " << chunk << " sample " << j;
+                    EXPECT_NEAR (fast.right[(size_t) j], plain.right[(size_t) j], 2e-5f) << c.warp1 << "/" << c.warp2 << " chunk " << chunk;
+                    EXPECT_NEAR (fast.mono[(size_t) j], plain.mono[(size_t) j], 2e-5f) << c.warp1 << "/" << c.warp2 << " chunk " << chunk;
+                }
+                for (int i = 0; i < c.unison; ++i)
+                    EXPECT_EQ (state.phases[(size_t) i], reference.phases[(size_t) i]) << "copy " << i << " chunk " << chunk;
+            }
+        }
+    }
+    lane::allowWideVectors (true);
 }

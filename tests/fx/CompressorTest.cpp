@@ -76,8 +76,13 @@ TEST (GainComputer, LinkedLevelIsTheLouderChannelWithASilenceFloor)
     const std::tuple<float, float, double> cases[] = {
         { 0.5f, -1.0f, 0.0 }, { 0.1f, 0.01f, -20.0 }, { -0.001f, 0.0f, -60.0 }, { 0.0f, 0.0f, -120.0 }, { 1e-9f, -1e-8f, -120.0 },
     };
+    std::vector<float> lefts, rights;
     for (const auto& [left, right, expected] : cases)
-        EXPECT_NEAR (fx::linkedLevelDb (left, right), expected, 1e-4) << left << ", " << right;
+        lefts.push_back (left), rights.push_back (right);
+    std::vector<float> levels (lefts.size());
+    fx::linkedLevelsDb (lefts.data(), rights.data(), levels.data(), (int) levels.size());
+    for (size_t i = 0; i < levels.size(); ++i)
+        EXPECT_NEAR (levels[i], std::get<2> (cases[i]), 1e-4) << lefts[i] << ", " << rights[i];
 }
 
 TEST (GainComputer, EnvelopeRisesAndFallsWithItsTimeConstants)
@@ -86,21 +91,27 @@ TEST (GainComputer, EnvelopeRisesAndFallsWithItsTimeConstants)
     const auto timing = fx::detectorTiming (5.0f, 50.0f, rate);
     fx::GainComputer detector;
     EXPECT_EQ (detector.getEnvelopeDb(), -90.0f);
+    const auto feed = [&] (float left, float right, int samples)
+    {
+        const std::vector<float> lefts ((size_t) samples, left), rights ((size_t) samples, right);
+        std::vector<float> levels ((size_t) samples);
+        fx::linkedLevelsDb (lefts.data(), rights.data(), levels.data(), samples);
+        float envelope = 0.0f;
+        for (const float level : levels)
+            envelope = detector.follow (level, timing);
+        EXPECT_EQ (envelope, detector.getEnvelopeDb());
+    };
 
     // One attack time of a 0 dB input closes 1 - 1/e of the gap from the resting -90 dB.
-    for (int n = 0; n < 240; ++n)
-        detector.process (1.0f, -1.0f, timing, 0.0f, 0.0f);
+    feed (1.0f, -1.0f, 240);
     EXPECT_NEAR (detector.getEnvelopeDb(), -90.0 * std::exp (-1.0), 0.05);
-    for (int n = 0; n < 4800; ++n)
-        detector.process (1.0f, 1.0f, timing, 0.0f, 0.0f);
+    feed (1.0f, 1.0f, 4800);
     EXPECT_NEAR (detector.getEnvelopeDb(), 0.0, 1e-3);
 
     // One release time of silence closes 1 - 1/e of the gap to the -120 dB floor, and it gets there.
-    for (int n = 0; n < 2400; ++n)
-        detector.process (0.0f, 0.0f, timing, 0.0f, 0.0f);
+    feed (0.0f, 0.0f, 2400);
     EXPECT_NEAR (detector.getEnvelopeDb(), -120.0 + 120.0 * std::exp (-1.0), 0.05);
-    for (int n = 0; n < 48000; ++n)
-        detector.process (0.0f, 0.0f, timing, 0.0f, 0.0f);
+    feed (0.0f, 0.0f, 48000);
     EXPECT_NEAR (detector.getEnvelopeDb(), -120.0, 1e-3);
 
     detector.reset();

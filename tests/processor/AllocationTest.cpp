@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 // Every heap allocation in this test binary goes through these replacements, so a test can count
 // what happens inside processBlock.
@@ -78,8 +79,19 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocates)
     processor.prepareToPlay (44100.0, 512);
 
     auto& state = processor.getValueTreeState();
-    for (const char* id : { "hd_on", "dist_on", "dl_on", "rv_on", "cl_on", "mb_on" })
+    // Every feature on: all twelve effects, both oscillators with unison and warps (FM, AM and RM
+    // among them, so each oscillator feeds the other), sub, noise, the filter, portamento.
+    for (const char* id : { "hd_on", "dist_on", "fl_on", "ph_on", "ch_on", "dl_on", "cp_on", "eq_on", "ff_on", "rv_on",
+                            "cl_on", "mb_on", "a_on", "b_on", "sub_on", "noise_on", "flt_on" })
         setPlain (state, id, 1.0f);
+    const std::pair<const char*, float> features[] = {
+        { "a_uni", 16.0f }, { "a_warp1_mode", 12.0f }, { "a_warp1", 0.6f }, { "a_warp2_mode", 13.0f }, { "a_warp2", 0.5f },
+        { "a_pos", 0.4f },  { "b_uni", 5.0f },         { "b_warp1_mode", 14.0f }, { "b_warp1", 0.7f }, { "b_warp2_mode", 11.0f },
+        { "b_warp2", 0.3f }, { "b_filter", 0.0f },     { "sub_shape", 3.0f },  { "noise_type", 1.0f }, { "flt_type", 1.0f },
+        { "flt_drive", 0.4f }, { "flt_res", 0.7f },    { "porta_time", 120.0f }, { "porta_mode", 1.0f }, { "poly_voices", 32.0f },
+    };
+    for (const auto& [id, value] : features)
+        setPlain (state, id, value);
 
     // All 32 slots act: global rows from the processor's sources, per-voice rows for the voices,
     // and one NaN amount that must be kept away from the audio.
@@ -116,6 +128,8 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocates)
             midi.addEvent (juce::MidiMessage::allNotesOff (1), n / 2);
 
         processor.queueKeyEvent (60 + block % 12, 0.5f, block % 3 != 0);
+        // Poly, Mono and Legato in turn, changing between blocks while notes sound.
+        setPlain (state, "voice_mode", (float) (block / 7 % 3));
         setPlain (state, "macro1", (float) (block % 10) / 10.0f);
         setPlain (state, "master_trim", (float) (block % 5) - 2.0f);
         playHead.bpm = 60.0 + block;
