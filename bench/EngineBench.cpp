@@ -1,3 +1,4 @@
+#include "engine/LaneMath.h"
 #include "engine/SynthEngine.h"
 #include "processor/ParamSpec.h"
 #include "wavetables/WavetableBank.h"
@@ -17,6 +18,8 @@ void set (std::array<float, numParams>& p, const char* id, float value) { p[(siz
 
 void renderWorkload (benchmark::State& state, int notes, const Setup& setup, int releasingNotes = 0)
 {
+    // Argument 1 runs the AVX2 kernels where the processor has them, 0 the plain x86-64 ones.
+    lane::allowWideVectors (state.range (0) != 0);
     wavetableBank();
     auto params = paramDefaults();
     setup (params);
@@ -40,6 +43,7 @@ void renderWorkload (benchmark::State& state, int notes, const Setup& setup, int
         benchmark::DoNotOptimize (left.data());
     }
     state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * 512.0 / 48000.0, benchmark::Counter::kIsRate);
+    lane::allowWideVectors (true);
 }
 
 void oscillatorWithUnisonAndWarps (std::array<float, numParams>& p, const char* prefix, int warps)
@@ -66,7 +70,7 @@ static void engineW1SingleSaw (benchmark::State& state)
         set (p, "flt_on", 1.0f);
     });
 }
-BENCHMARK (engineW1SingleSaw);
+BENCHMARK (engineW1SingleSaw)->ArgName ("wide")->Arg (1)->Arg (0);
 
 static void engineW2UnisonAndWarp (benchmark::State& state)
 {
@@ -77,7 +81,7 @@ static void engineW2UnisonAndWarp (benchmark::State& state)
         set (p, "flt_on", 1.0f);
     });
 }
-BENCHMARK (engineW2UnisonAndWarp);
+BENCHMARK (engineW2UnisonAndWarp)->ArgName ("wide")->Arg (1)->Arg (0);
 
 static void engineW3EverythingOn (benchmark::State& state)
 {
@@ -94,4 +98,4 @@ static void engineW3EverythingOn (benchmark::State& state)
         set (p, "e1_release", 30000.0f);
     }, 4);
 }
-BENCHMARK (engineW3EverythingOn);
+BENCHMARK (engineW3EverythingOn)->ArgName ("wide")->Arg (1)->Arg (0);

@@ -71,7 +71,7 @@ void Chorus::process (float* left, float* right, int numSamples, const EffectCon
         for (int n = 0; n < count; ++n)
         {
             const float rightPhase = phase + 0.25f;
-            taps[(size_t) n] = { 0.0f + phase, 0.5f + phase, 0.0f + rightPhase, 0.5f + rightPhase };
+            taps[(size_t) n] = { phase, 0.5f + phase, rightPhase, 0.5f + rightPhase };
             phase += increment;
             if (phase >= 1.0f)
                 phase -= 1.0f;

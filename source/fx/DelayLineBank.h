@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -31,18 +32,17 @@ public:
 
     int size() const { return mask + 1; }
 
-    // `count` frames of one sample for each line, in writing order.
-    void writeBlock (const float* frames, int count)
+    using Frame = std::array<float, numLines>;
+
+    // `count` frames, one sample for each line, in writing order.
+    void writeBlock (const Frame* frames, int count)
     {
-        while (count > 0)
+        for (int i = 0; i < count; ++i)
         {
-            const int run = std::min (count, size() - writeIndex);
-            std::copy_n (frames, run * numLines, &buffer[(size_t) (writeIndex * numLines)]);
-            for (int i = writeIndex; i < std::min (writeIndex + run, guardLength); ++i)
-                std::copy_n (&buffer[(size_t) (i * numLines)], numLines, &buffer[(size_t) ((i + size()) * numLines)]);
-            writeIndex = (writeIndex + run) & mask;
-            frames += run * numLines;
-            count -= run;
+            std::copy_n (frames[i].begin(), numLines, &buffer[(size_t) (writeIndex * numLines)]);
+            if (writeIndex < guardLength)
+                std::copy_n (frames[i].begin(), numLines, &buffer[(size_t) ((writeIndex + size()) * numLines)]);
+            writeIndex = (writeIndex + 1) & mask;
         }
     }
 

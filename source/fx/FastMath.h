@@ -7,9 +7,10 @@
 
 namespace fx
 {
-// Stand-ins for the transcendental functions the effects evaluate per sample, within a few units in
-// the last place of a float of the library functions. They have no branches and make no library
-// calls, so loops over them vectorise. The polynomials are minimax fits on the reduced ranges.
+// Stand-ins for the transcendental functions the effects evaluate per sample. They agree with the
+// library functions to a few units in the last place of a float, have no branches and make no
+// library calls, so loops over them vectorise. The polynomials are minimax fits on the reduced
+// ranges.
 
 // sin(2π · phase) for any phase whose whole part fits an int; absolute error below 3e-7.
 inline float sineOfCycle (float phase)

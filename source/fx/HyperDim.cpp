@@ -51,12 +51,9 @@ struct StereoFrames
 // Writes a chunk of both channels to a stereo bank.
 void writeStereo (DelayLineBank<2>& lines, const float* left, const float* right, int count)
 {
-    std::array<float, 2 * maxChunkLength> frames;
+    std::array<DelayLineBank<2>::Frame, maxChunkLength> frames;
     for (int n = 0; n < count; ++n)
-    {
-        frames[(size_t) (2 * n)] = left[n];
-        frames[(size_t) (2 * n + 1)] = right[n];
-    }
+        frames[(size_t) n] = { left[n], right[n] };
     lines.writeBlock (frames.data(), count);
 }
 } // namespace
@@ -134,29 +131,32 @@ void HyperDim::process (float* left, float* right, int numSamples, const EffectC
             }
         voicePhases = running;
 
-        std::array<float, maxChunkLength> sumL {}, sumR {}, delays;
-        StereoFrames frames;
-        for (size_t j = 0; hyperOn && j < (size_t) voices; ++j)
-        {
-            for (int n = 0; n < count; ++n)
-                delays[(size_t) n] = std::max (sineOfCycle (phases[j][(size_t) n] + phaseOffsets[j]) * hyperDepth + hyperCentre, 1.0f);
-            frames.gather (input, delays.data(), count);
-            for (int n = 0; n < count; ++n)
-            {
-                const auto& f = frames.samples[(size_t) n];
-                const float t = frames.fractions[(size_t) n];
-                const float a = catmullRom (f[0], f[2], f[4], f[6], t);
-                const float b = catmullRom (f[1], f[3], f[5], f[7], t);
-                sumL[(size_t) n] += (1.0f - pans[j]) * (a + 0.25f * b);
-                sumR[(size_t) n] += pans[j] * (b + 0.25f * a);
-            }
-        }
+        std::array<float, maxChunkLength> sumL {}, sumR {};
         if (hyperOn)
+        {
+            std::array<float, maxChunkLength> delays;
+            StereoFrames frames;
+            for (size_t j = 0; j < (size_t) voices; ++j)
+            {
+                for (int n = 0; n < count; ++n)
+                    delays[(size_t) n] = std::max (sineOfCycle (phases[j][(size_t) n] + phaseOffsets[j]) * hyperDepth + hyperCentre, 1.0f);
+                frames.gather (input, delays.data(), count);
+                for (int n = 0; n < count; ++n)
+                {
+                    const auto& f = frames.samples[(size_t) n];
+                    const float t = frames.fractions[(size_t) n];
+                    const float a = catmullRom (f[0], f[2], f[4], f[6], t);
+                    const float b = catmullRom (f[1], f[3], f[5], f[7], t);
+                    sumL[(size_t) n] += (1.0f - pans[j]) * (a + 0.25f * b);
+                    sumR[(size_t) n] += pans[j] * (b + 0.25f * a);
+                }
+            }
             for (int n = 0; n < count; ++n)
             {
                 sumL[(size_t) n] *= voiceGain;
                 sumR[(size_t) n] *= voiceGain;
             }
+        }
 
         for (int n = 0; n < count; ++n)
         {

@@ -57,8 +57,8 @@ void Phaser::process (float* left, float* right, int numSamples, const EffectCon
     const float sr = sampleRate;
     const int stages = std::clamp ((int) params[stagesRow], 2, maxPhaserStages);
     const float centre = params[freqRow];
-    // Sweep each way at full LFO swing. Held within ±60 octaves, which any setting's sweep reaches
-    // the frequency limits well before.
+    // Sweep each way at full LFO swing, held within ±60 octaves to keep the power of two in range:
+    // a sweep that wide runs into the frequency limits anyway.
     const float octaves = std::clamp (2.0f * params[depthRow], -60.0f, 60.0f);
     const float highest = 0.45f * sr;
     const float feedback = params[feedbackRow];
@@ -77,7 +77,7 @@ void Phaser::process (float* left, float* right, int numSamples, const EffectCon
 
         // The all-pass coefficient of each channel for each sample: the corner sweeps exponentially
         // around the centre, within 20 Hz and 0.45 of the sample rate.
-        std::array<std::array<float, 2>, maxChunkLength> coefficients;
+        ChunkValues<2> coefficients;
         for (int n = 0; n < count; ++n)
         {
             coefficients[(size_t) n] = { phase, phase + rightOffset };

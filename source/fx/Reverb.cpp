@@ -151,7 +151,8 @@ void Reverb::process (float* left, float* right, int numSamples, const EffectCon
     const float mix = p[mixRow];
 
     // A chunk takes all its network taps before it writes the lines, which is exact while every tap
-    // reaches further back than the chunk is long; so it is, but for sizes beyond the range.
+    // reaches further back than the chunk is long: over the whole size range they reach hundreds of
+    // samples back.
     const float shortestTap = *std::min_element (baseDelay.begin(), baseDelay.end()) - modulationDepth - 1.0f;
     const int shortestDiffuser = std::min (inputL.diffusers[0].length, inputR.diffusers[0].length);
     const int chunkLength = std::clamp (std::min ((int) std::max (shortestTap, 1.0f), shortestDiffuser), 1, maxChunkLength);
@@ -226,7 +227,7 @@ void Reverb::process (float* left, float* right, int numSamples, const EffectCon
             chunkL[n] += mix * (mid + side);
             chunkR[n] += mix * (mid - side);
         }
-        lines.writeBlock (written[0].data(), count);
+        lines.writeBlock (written.data(), count);
     }
     lfoPhase = phases;
     damp = dampStates;

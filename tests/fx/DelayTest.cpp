@@ -307,6 +307,55 @@ TEST_F (DelayEffect, FeedbackPathFiltersEachRepeat)
     }
 }
 
+// Times shorter than a block, with feedback, in both modes: the output is the algorithm worked one
+// sample at a time, here in double precision on whole-sample delays that need no interpolation. A
+// time below one sample acts as one.
+TEST_F (DelayEffect, ShortTimesWithFeedbackFollowTheAlgorithmSampleBySample)
+{
+    struct Case
+    {
+        float msL, msR, mode;
+        int delayL, delayR;
+    };
+    const Case cases[] = { { 1.0f, 0.5f, 0.0f, 48, 24 }, { 0.5f, 1.0f, 1.0f, 24, 48 }, { 0.0625f, 0.01f, 0.0f, 3, 1 },
+                           { 0.01f, 0.0625f, 1.0f, 1, 3 } };
+    const float feedback = 0.9f, hp = 200.0f, lp = 5000.0f, mix = 0.7f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.msL << " / " << c.msR << " ms, mode " << c.mode);
+        prepare (48000.0);
+        set ("dl_time_l", c.msL);
+        set ("dl_time_r", c.msR);
+        set ("dl_mode", c.mode);
+        set ("dl_fb", feedback);
+        set ("dl_hp", hp);
+        set ("dl_lp", lp);
+        set ("dl_mix", mix);
+        const auto input = noise (4800, 21, 0.5f);
+        auto s = input;
+        run (s);
+
+        const double cHigh = onePole (hp, sampleRate), cLow = onePole (lp, sampleRate);
+        std::vector<double> lineL (input.left.size()), lineR (input.left.size());
+        double highL = 0.0, highR = 0.0, lowL = 0.0, lowR = 0.0;
+        for (size_t n = 0; n < input.left.size(); ++n)
+        {
+            // Read before the write: one sample longer than the set time.
+            const double echoL = n > (size_t) c.delayL ? lineL[n - (size_t) c.delayL - 1] : 0.0;
+            const double echoR = n > (size_t) c.delayR ? lineR[n - (size_t) c.delayR - 1] : 0.0;
+            highL += (echoL - highL) * cHigh;
+            lowL += ((echoL - highL) - lowL) * cLow;
+            highR += (echoR - highR) * cHigh;
+            lowR += ((echoR - highR) - lowR) * cLow;
+            const double xL = input.left[n], xR = input.right[n];
+            lineL[n] = c.mode == 0.0f ? xL + feedback * lowL : 0.5 * (xL + xR) + feedback * lowR;
+            lineR[n] = c.mode == 0.0f ? xR + feedback * lowR : feedback * lowL;
+            ASSERT_NEAR (s.left[n], xL + mix * echoL, 1e-5) << n;
+            ASSERT_NEAR (s.right[n], xR + mix * echoR, 1e-5) << n;
+        }
+    }
+}
+
 TEST_F (DelayEffect, FeedbackNearOneRingsLongWithoutGrowing)
 {
     prepare (48000.0);

@@ -1,10 +1,13 @@
 #include "fx/Biquad.h"
 #include "fx/DelayLine.h"
+#include "fx/DelayLineBank.h"
 #include "fx/DspPrimitives.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 TEST (DelayLine, SizesToAPowerOfTwoFromFour)
 {
@@ -37,6 +40,74 @@ TEST (DelayLine, TapsDelayByDAfterTheWriteAndDPlusOneBefore)
 
     line.clear();
     EXPECT_EQ (line.tap (3.0f), 0.0f);
+}
+
+// A ramp written in blocks of varying sizes, so that blocks and taps straddle the end of the ring
+// again and again: each sample's value is its index, and the latest is index `written - 1`.
+TEST (DelayLine, BlockWritesFramesAndCopiesHoldAcrossTheEndOfTheRing)
+{
+    fx::DelayLine line;
+    line.allocate (16);
+    const int blocks[] = { 1, 3, 7, 13, 2, 16, 5 };
+    int written = 0;
+    for (int b = 0; b < 40; ++b)
+    {
+        const int count = blocks[b % 7];
+        std::vector<float> ramp;
+        for (int i = 0; i < count; ++i)
+            ramp.push_back ((float) (written + i));
+        if (b % 2 == 0)
+            line.writeBlock (ramp.data(), count);
+        else
+            for (const float x : ramp)
+                line.write (x);
+        written += count;
+        if (written < 16)
+            continue;
+
+        for (int whole = 1; whole <= 12; ++whole)
+        {
+            const float* frame = line.frame (whole);
+            for (int i = 0; i < 4; ++i)
+                ASSERT_EQ (frame[i], (float) (written - whole - 3 + i)) << "after " << written << ", delay " << whole;
+            ASSERT_NEAR (line.tap ((float) whole + 0.25f), (float) (written - 1 - whole) - 0.25f, 1e-4f);
+        }
+        for (const int ago : { 1, 5, 16 })
+        {
+            const int count = std::min (ago, 6);
+            std::vector<float> copy ((size_t) count);
+            line.copyWritten (ago, copy.data(), count);
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (copy[(size_t) i], (float) (written - ago + i)) << "after " << written << ", from " << ago << " back";
+        }
+    }
+}
+
+// Line k of the bank carries 100 k plus the sample index; every tap frame of every line reads back
+// its own line's four samples, across the end of the ring too.
+TEST (DelayLineBank, FramesReadEachLineAcrossTheEndOfTheRing)
+{
+    constexpr int lines = 3;
+    fx::DelayLineBank<lines> bank;
+    bank.allocate (9);
+    EXPECT_EQ (bank.size(), 16);
+    int written = 0;
+    for (const int count : { 5, 11, 1, 16, 7, 9, 3, 14, 6 })
+    {
+        std::vector<fx::DelayLineBank<lines>::Frame> frames ((size_t) count);
+        for (int i = 0; i < count; ++i)
+            for (int k = 0; k < lines; ++k)
+                frames[(size_t) i][(size_t) k] = (float) (100 * k + written + i);
+        bank.writeBlock (frames.data(), count);
+        written += count;
+        for (int whole = 1; whole <= 12 && whole + 3 <= written; ++whole)
+            for (int k = 0; k < lines; ++k)
+                for (int i = 0; i < 4; ++i)
+                    ASSERT_EQ (bank.frames (whole)[i * lines + k], (float) (100 * k + written - whole - 3 + i))
+                        << "after " << written << ", delay " << whole << ", line " << k;
+    }
+    bank.clear();
+    EXPECT_EQ (bank.frames (1)[0], 0.0f);
 }
 
 TEST (DspPrimitives, OnePoleCoefficientClampsItsCorner)

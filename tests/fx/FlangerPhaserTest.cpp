@@ -45,23 +45,31 @@ TEST (Flanger, BlocksAndResetDoNotLeakState)
 }
 
 // Depth 0 holds the delay at 0.15 of the setting: 72 samples for 10 ms at 48 kHz, tapped before
-// the write, so echoes arrive every 73 samples, each scaled by the feedback.
+// the write, so echoes arrive every 73 samples, each scaled by the feedback. 2.5 ms gives every 19
+// samples, and 0.1 ms the floor of one sample: every 2.
 TEST (Flanger, FixedDelayEchoesScaleByMixAndFeedback)
 {
-    const std::pair<float, float> mixAndFeedback[] = { { 1.0f, 0.0f }, { 0.5f, 0.95f }, { 1.0f, -0.95f }, { 0.3f, 0.5f } };
-    for (const auto& [mix, feedback] : mixAndFeedback)
+    struct Case
     {
-        Rig<fx::Flanger> rig (48000.0, { { "fl_depth", 0.0f }, { "fl_delay", 10.0f }, { "fl_fb", feedback }, { "fl_mix", mix } });
+        float mix, feedback, delayMs;
+        size_t period;
+    };
+    const Case cases[] = { { 1.0f, 0.0f, 10.0f, 73 },   { 0.5f, 0.95f, 10.0f, 73 }, { 1.0f, -0.95f, 10.0f, 73 },
+                           { 0.3f, 0.5f, 10.0f, 73 },   { 1.0f, -0.95f, 2.5f, 19 }, { 0.5f, 0.9f, 0.1f, 2 } };
+    for (const auto& c : cases)
+    {
+        Rig<fx::Flanger> rig (48000.0, { { "fl_depth", 0.0f }, { "fl_delay", c.delayMs }, { "fl_fb", c.feedback }, { "fl_mix", c.mix } });
         auto left = impulseAt (300, 0), right = impulseAt (300, 0);
         rig.process (left, right);
         for (const auto* out : { &left, &right })
         {
             Signal expected (300, 0.0f);
-            expected[0] = 1.0f - 0.5f * mix;
-            for (int echo = 1; echo <= 4; ++echo)
-                expected[73 * (size_t) echo] = 0.5f * mix * std::pow (feedback, (float) echo - 1.0f);
+            expected[0] = 1.0f - 0.5f * c.mix;
+            for (size_t echo = 1; echo * c.period < 300; ++echo)
+                expected[c.period * echo] = 0.5f * c.mix * std::pow (c.feedback, (float) echo - 1.0f);
             for (size_t n = 0; n < 300; ++n)
-                EXPECT_NEAR ((*out)[n], expected[n], 1e-5f) << "mix " << mix << ", feedback " << feedback << ", sample " << n;
+                EXPECT_NEAR ((*out)[n], expected[n], 1e-5f) << "mix " << c.mix << ", feedback " << c.feedback << ", delay "
+                                                              << c.delayMs << " ms, sample " << n;
         }
     }
 }

@@ -222,22 +222,25 @@ TEST (Chorus, MixGivesHalfOfItToTheWetPath)
     }
 }
 
-// Each pass round the loop multiplies the echo by the feedback, keeping its sign.
+// Each pass round the loop multiplies the echo by the feedback, keeping its sign; the echoes of a
+// 2 ms delay come every 97 samples, those of 1 ms every 49.
 TEST (Chorus, FeedbackScalesEachRecirculationWithItsSign)
 {
-    for (const float feedback : { -0.9f, -0.5f, 0.5f, 0.9f })
-    {
-        Rig<fx::Chorus> rig (48000.0, { { "ch_mix", 1.0f }, { "ch_depth", 0.0f }, { "ch_delay", 2.0f },
-                                        { "ch_fb", feedback }, { "ch_lpf", 20000.0f } });
-        auto left = impulseAt (1000, 0), right = Signal (1000, 0.0f);
-        rig.process (left, right);
-        for (int echo = 1; echo <= 3; ++echo)
+    for (const auto& [delayMs, period] : { std::pair { 2.0f, 97 }, std::pair { 1.0f, 49 } })
+        for (const float feedback : { -0.9f, -0.5f, 0.5f, 0.9f })
         {
-            const size_t at = 97 * (size_t) echo;
-            EXPECT_NEAR (sumOver (left, at - 4, at + 8), 0.5 * std::pow (feedback, echo - 1), 1e-4) << feedback << " echo " << echo;
+            Rig<fx::Chorus> rig (48000.0, { { "ch_mix", 1.0f }, { "ch_depth", 0.0f }, { "ch_delay", delayMs },
+                                            { "ch_fb", feedback }, { "ch_lpf", 20000.0f } });
+            auto left = impulseAt (1000, 0), right = Signal (1000, 0.0f);
+            rig.process (left, right);
+            for (int echo = 1; echo <= 3; ++echo)
+            {
+                const size_t at = (size_t) (period * echo);
+                EXPECT_NEAR (sumOver (left, at - 4, at + 8), 0.5 * std::pow (feedback, echo - 1), 1e-4)
+                    << delayMs << " ms, feedback " << feedback << ", echo " << echo;
+            }
+            EXPECT_EQ (sumOver (right, 0, 1000), 0.0);
         }
-        EXPECT_EQ (sumOver (right, 0, 1000), 0.0);
-    }
 }
 
 // Delay 1 ms and depth 1: the two voices, half a cycle apart, swing 0.8 ms either side of 1 ms
