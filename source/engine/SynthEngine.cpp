@@ -280,8 +280,14 @@ void SynthEngine::publishDisplay()
     std::array<float, 16> bands {};
     std::array<uint32_t, 4> mask {};
     for (const auto& v : voices)
-        if (v.active && v.gate)
+    {
+        if (! v.active)
+            continue;
+        addBands (v.modalA, bands.data());
+        addBands (v.modalB, bands.data());
+        if (v.gate)
             mask[(size_t) (v.note / 32)] |= 1u << (v.note % 32);
+    }
     Voice* newest = newestVoice();
 
     for (size_t b = 0; b < bands.size(); ++b)

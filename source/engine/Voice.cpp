@@ -99,6 +99,8 @@ void Voice::prepare (float rate, int voiceId)
     ::prepare (sub, rate);
     ::prepare (noise, rate, voiceId);
     ::prepare (filter, rate);
+    ::prepare (modalA, rate, (uint32_t) (2 * voiceId + 1));
+    ::prepare (modalB, rate, (uint32_t) (2 * voiceId + 2));
     random.setSeed ((juce::int64) voiceId * 7919 + 13);
     id = voiceId;
     reset();
@@ -118,6 +120,8 @@ void Voice::reset()
     resetOscillator (oscB);
     ::reset (filter);
     ::reset (noise);
+    ::reset (modalA);
+    ::reset (modalB);
     keptA.fill (0.0f);
     keptB.fill (0.0f);
 }
@@ -188,6 +192,8 @@ void Voice::release()
     gate = false;
     for (auto& e : envelopes)
         releaseEnvelope (e);
+    gateOff (modalA);
+    gateOff (modalB);
 }
 
 void Voice::stepGlide (float dt, float curve)
@@ -294,7 +300,14 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const BlockContext& ctx, doub
 
     const auto renderA = [&] (const float* modulator)
     {
-        if (isOn (a[0]) && (int) a[Osc::type] == 0)
+        if (isOn (a[0]) && (int) a[Osc::type] == 1)
+        {
+            const auto [l, r] = buses.bus (isOn (a[Osc::toFilter]));
+            renderModal (modalA, modalSettingsFromBlock (a, basePitch), modalTriggerPending[0], gate, note, velocitySource,
+                         l, r, keptA.data(), n);
+            buses.modalSounding = buses.modalSounding || modalA.active;
+        }
+        else if (isOn (a[0]) && (int) a[Osc::type] == 0)
         {
             const auto [l, r] = buses.bus (isOn (a[Osc::toFilter]));
             renderWavetableOscillator (oscA, bank.tableFor ((int) a[Osc::table]), l, r, n, oscillatorSettings (oscAPitch, a, basePitch),
@@ -305,7 +318,14 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const BlockContext& ctx, doub
     };
     const auto renderB = [&] (const float* modulator)
     {
-        if (isOn (b[0]) && (int) b[Osc::type] == 0)
+        if (isOn (b[0]) && (int) b[Osc::type] == 1)
+        {
+            const auto [l, r] = buses.bus (isOn (b[Osc::toFilter]));
+            renderModal (modalB, modalSettingsFromBlock (b, basePitch), modalTriggerPending[1], gate, note, velocitySource,
+                         l, r, keptB.data(), n);
+            buses.modalSounding = buses.modalSounding || modalB.active;
+        }
+        else if (isOn (b[0]) && (int) b[Osc::type] == 0)
         {
             const auto [l, r] = buses.bus (isOn (b[Osc::toFilter]));
             renderWavetableOscillator (oscB, bank.tableFor ((int) b[Osc::table]), l, r, n, oscillatorSettings (oscBPitch, b, basePitch),
@@ -424,6 +444,6 @@ void Voice::mixBuses (VoiceBuses& buses, float* left, float* right, int n)
         addAmplified<false, true> (buses, left, right, n, previousAmplitude, step, fade, killDecay, kill);
     previousAmplitude = target;
 
-    if ((kill && fade < 0.001f) || envelopes[0].stage == EnvelopeStage::idle)
+    if ((kill && fade < 0.001f) || (envelopes[0].stage == EnvelopeStage::idle && ! buses.modalSounding))
         reset();
 }

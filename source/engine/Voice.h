@@ -3,6 +3,7 @@
 #include "Envelope.h"
 #include "Lfo.h"
 #include "ModSource.h"
+#include "ModalOscillator.h"
 #include "NoiseGenerator.h"
 #include "SubOscillator.h"
 #include "VoiceFilter.h"
@@ -47,6 +48,8 @@ struct VoiceBuses
     bool filterBusUsed = false;
     bool directBusUsed = false;
     bool filtered = false;
+    // A modal oscillator rendered in this chunk still rings, which keeps the voice alive.
+    bool modalSounding = false;
     FilterSettings filter {};
     float amplitude = 0.0f;
 
@@ -54,6 +57,7 @@ struct VoiceBuses
     void clear()
     {
         filterBusUsed = directBusUsed = false;
+        modalSounding = false;
     }
 
     // The stereo pair a source adds into, cleared on first use (whole, which is cheaper than a
@@ -113,6 +117,7 @@ struct alignas (32) Voice
     std::array<float, ModSource::count> sources {};
     std::array<LfoState, 4> lfos {};
     WavetableOscState oscA, oscB;
+    ModalOscState modalA, modalB;
     std::array<bool, 2> modalTriggerPending {};
     SubOscillatorState sub;
     NoiseState noise;

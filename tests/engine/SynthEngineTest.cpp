@@ -434,3 +434,20 @@ TEST_F (SynthEngineTest, UnreadLfosGiveTheSameSourcesWhenFinallyRead)
     }
     EXPECT_FALSE (alone[3]->active) << "the released newest voice has ended and an older one is shown";
 }
+
+TEST_F (SynthEngineTest, ModalOscillatorsSoundPublishBandsAndFree)
+{
+    set ("a_type", 1.0f);
+    set ("a_mx_exciter", 0.0f);
+    on (60);
+    render (0.05);
+    EXPECT_GT (lastPeak, 0.01f);
+    float strongestBand = 0.0f;
+    for (const auto& band : engine->bandLevels)
+        strongestBand = std::max (strongestBand, band.load());
+    EXPECT_GT (strongestBand, 0.0f);
+
+    off (60);
+    render (3.0);
+    EXPECT_EQ (count (isActive), 0);
+}

@@ -130,6 +130,7 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocates)
         processor.queueKeyEvent (60 + block % 12, 0.5f, block % 3 != 0);
         // Poly, Mono and Legato in turn, changing between blocks while notes sound.
         setPlain (state, "voice_mode", (float) (block / 7 % 3));
+        setPlain (state, "b_type", (float) (block / 11 % 2));
         setPlain (state, "macro1", (float) (block % 10) / 10.0f);
         setPlain (state, "master_trim", (float) (block % 5) - 2.0f);
         playHead.bpm = 60.0 + block;
