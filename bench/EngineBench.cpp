@@ -99,3 +99,22 @@ static void engineW3EverythingOn (benchmark::State& state)
     }, 4);
 }
 BENCHMARK (engineW3EverythingOn)->ArgName ("wide")->Arg (1)->Arg (0);
+
+// Both oscillators Modal with Bow and Double 1, the material half-way between two materials so
+// both banks of each body run.
+static void engineW4ModalBowDouble (benchmark::State& state)
+{
+    renderWorkload (state, 16, [] (auto& p)
+    {
+        for (const char* prefix : { "a_", "b_" })
+        {
+            const juce::String o (prefix);
+            set (p, (o + "on").toRawUTF8(), 1.0f);
+            set (p, (o + "type").toRawUTF8(), 1.0f);
+            set (p, (o + "mx_exciter").toRawUTF8(), 1.0f);
+            set (p, (o + "mx_double").toRawUTF8(), 1.0f);
+            set (p, (o + "mx_material").toRawUTF8(), 0.5f);
+        }
+    });
+}
+BENCHMARK (engineW4ModalBowDouble)->ArgName ("wide")->Arg (1);
