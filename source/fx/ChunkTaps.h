@@ -15,6 +15,19 @@ constexpr int maxChunkLength = 64;
 template <std::size_t tapsPerSample>
 using ChunkValues = std::array<std::array<float, tapsPerSample>, maxChunkLength>;
 
+// The LFO phases of a stereo sweep for each sample of a chunk: left at the running phase, right
+// ahead by the stereo offset (unwrapped; the sine reads whole cycles). Advances the running phase.
+inline void fillStereoPhases (ChunkValues<2>& values, int count, float& phase, float rightOffset, float increment)
+{
+    for (int n = 0; n < count; ++n)
+    {
+        values[(size_t) n] = { phase, phase + rightOffset };
+        phase += increment;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+    }
+}
+
 // Catmull-Rom taps for `count` samples of a chunk. On entry each value is a delay (>= 1), on return
 // the tapped sample. frameOf (n, k, whole) points at the oldest of the four samples around the
 // whole delay of tap k of sample n; the other three follow `stride` apart. The samples are gathered

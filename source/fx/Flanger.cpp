@@ -65,13 +65,7 @@ void Flanger::process (float* left, float* right, int numSamples, const EffectCo
         float* chunkR = right + start;
 
         ChunkValues<2> taps;
-        for (int n = 0; n < count; ++n)
-        {
-            taps[(size_t) n] = { phase, phase + rightOffset };
-            phase += increment;
-            if (phase >= 1.0f)
-                phase -= 1.0f;
-        }
+        fillStereoPhases (taps, count, phase, rightOffset, increment);
         for (int n = 0; n < count; ++n)
             for (size_t c = 0; c < 2; ++c)
                 taps[(size_t) n][c] = std::max (((0.5f * sineOfCycle (taps[(size_t) n][c]) + 0.5f) * sweep + 0.15f) * base, 1.0f);

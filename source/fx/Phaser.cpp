@@ -78,13 +78,7 @@ void Phaser::process (float* left, float* right, int numSamples, const EffectCon
         // The all-pass coefficient of each channel for each sample: the corner sweeps exponentially
         // around the centre, within 20 Hz and 0.45 of the sample rate.
         ChunkValues<2> coefficients;
-        for (int n = 0; n < count; ++n)
-        {
-            coefficients[(size_t) n] = { phase, phase + rightOffset };
-            phase += increment;
-            if (phase >= 1.0f)
-                phase -= 1.0f;
-        }
+        fillStereoPhases (coefficients, count, phase, rightOffset, increment);
         for (int n = 0; n < count; ++n)
             for (size_t c = 0; c < 2; ++c)
             {
