@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs dependencies, builds in Release, installs the VST3 and LV2 bundles for this user and
-# renders every host program (the presets) through the installed VST3 into renders/.
+# renders a demo of one preset per category through the installed VST3 into renders/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

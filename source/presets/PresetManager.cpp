@@ -1,38 +1,283 @@
 #include "PresetManager.h"
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& s, std::array<ModSlot, 32>& slots)
-    : state (s), modSlots (slots)
+#include "FactoryBank.h"
+#include "PresetFile.h"
+#include "wavetables/WavetableBank.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
 {
+const juce::Identifier presetNameKey ("presetName");
+const juce::String masterVolumeId ("master_vol");
+const juce::String initName ("Init");
+constexpr float modifiedTolerance = 0.0001f;
+
+void setWithGesture (juce::RangedAudioParameter& parameter, float normalisedValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalisedValue);
+    parameter.endChangeGesture();
 }
 
-juce::String PresetManager::getPresetName (int index) const
+// Written beside the target under a name the rescan never lists, then moved over it in one step:
+// a preset of that name is always either the old file or the complete new one.
+bool writeReplacing (const juce::XmlElement& xml, const juce::File& target)
 {
-    return juce::isPositiveAndBelow (index, presets.size()) ? presets.getReference (index).name : juce::String();
+    const auto pendingFile = target.getParentDirectory().getNonexistentChildFile (target.getFileNameWithoutExtension() + "-saving",
+                                                                               ".tmp", false);
+    juce::TemporaryFile temporary (target, pendingFile);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk())
+            return false;
+        xml.writeTo (out);
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, ExtraState& extra, PresetLocations locations)
+    : valueTreeState (state),
+      extraState (extra),
+      presetFolder (locations.presetFolder),
+      favoritesFile (locations.favoritesFile)
+{
+    for (auto* parameter : valueTreeState.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (ranged->getParameterID() != masterVolumeId)
+                presetParams.push_back (ranged);
+
+    loadFavorites();
+    presets = buildFactoryBank();
+    factoryCount = (int) presets.size();
+    rescanUserPresets();
 }
 
 int PresetManager::getCurrentIndex() const
 {
-    for (int i = 0; i < presets.size(); ++i)
-        if (presets.getReference (i).name == currentName)
-            return i;
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].name == currentName)
+            return (int) i;
     return -1;
+}
+
+bool PresetManager::isModified() const
+{
+    if (getCurrentIndex() < 0 || baselineParams.empty())
+        return false;
+    if (extraSignature() != baselineExtra)
+        return true;
+
+    const auto now = snapshotParameters();
+    if (now.size() != baselineParams.size())
+        return true;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (std::abs (now[i] - baselineParams[i]) > modifiedTolerance)
+            return true;
+    return false;
 }
 
 bool PresetManager::loadPreset (int index)
 {
     if (! juce::isPositiveAndBelow (index, presets.size()))
         return false;
-    currentName = presets.getReference (index).name;
+
+    applyPreset (presets[(size_t) index]);
+    currentName = presets[(size_t) index].name;
+    takeBaseline();
     writeToState();
     return true;
 }
 
+void PresetManager::loadNext()
+{
+    if (presets.empty())
+        return;
+    loadPreset ((getCurrentIndex() + 1) % (int) presets.size());
+}
+
+void PresetManager::loadPrevious()
+{
+    const int current = getCurrentIndex();
+    loadPreset ((current <= 0 ? (int) presets.size() : current) - 1);
+}
+
+juce::Result PresetManager::savePreset (const juce::String& text)
+{
+    const auto name = cleanPresetName (text);
+    if (name.isEmpty())
+        return juce::Result::fail ("Enter a name");
+
+    for (int i = 0; i < factoryCount; ++i)
+        if (presets[(size_t) i].name.equalsIgnoreCase (name))
+            return juce::Result::fail ("Name used by a factory preset");
+
+    const auto xml = createPresetXml (name, presetParams, extraState);
+
+    if (presetFolder.createDirectory().failed())
+        return juce::Result::fail ("Cannot create preset folder");
+
+    const auto file = presetFileFor (name);
+    if (file == juce::File() || ! writeReplacing (xml, file))
+        return juce::Result::fail ("Cannot write file");
+
+    rescanUserPresets();
+    currentName = name;
+    takeBaseline();
+    writeToState();
+    return juce::Result::ok();
+}
+
+juce::Result PresetManager::deletePreset (int index)
+{
+    if (index < factoryCount || index >= (int) presets.size())
+        return juce::Result::fail ("Only user presets can be deleted");
+
+    // The file is found by name, whatever file the entry was read from.
+    const auto name = presets[(size_t) index].name;
+    const auto file = presetFileFor (name);
+    if (file.existsAsFile() && ! file.deleteFile())
+        return juce::Result::fail ("Cannot delete file");
+
+    rescanUserPresets();
+    if (currentName == name)
+    {
+        currentName = initName;
+        baselineParams.clear();
+        writeToState();
+    }
+    return juce::Result::ok();
+}
+
+void PresetManager::rescanUserPresets()
+{
+    presets.erase (presets.begin() + factoryCount, presets.end());
+
+    std::vector<PresetEntry> found;
+    for (const auto& file : presetFolder.findChildFiles (juce::File::findFiles, false, "*" + presetFileExtension))
+        if (auto entry = readPresetFile (file))
+            found.push_back (std::move (*entry));
+
+    // Natural order ignoring case (the flag is "case-sensitive"): "Pad 2" before "pad 10".
+    std::stable_sort (found.begin(), found.end(),
+                      [] (const PresetEntry& a, const PresetEntry& b) { return a.name.compareNatural (b.name, false) < 0; });
+
+    const auto isFactoryName = [this] (const juce::String& name)
+    {
+        return std::any_of (presets.begin(), presets.begin() + factoryCount,
+                            [&] (const PresetEntry& factory) { return factory.name == name; });
+    };
+    for (auto& entry : found)
+        if (! isFactoryName (entry.name))
+            presets.push_back (std::move (entry));
+}
+
+bool PresetManager::isFavorite (const juce::String& name) const
+{
+    return favorites.contains (name);
+}
+
+void PresetManager::toggleFavorite (const juce::String& name)
+{
+    if (favorites.contains (name))
+        favorites.removeString (name);
+    else
+        favorites.add (name);
+
+    favoritesFile.getParentDirectory().createDirectory();
+    favoritesFile.replaceWithText (favorites.joinIntoString ("\r\n"), false, false, nullptr);
+}
+
 void PresetManager::writeToState()
 {
-    state.state.setProperty ("presetName", currentName, nullptr);
+    valueTreeState.state.setProperty (presetNameKey, currentName, nullptr);
+    writeExtraState (extraState, valueTreeState.state);
 }
 
 void PresetManager::readFromState()
 {
-    currentName = state.state.getProperty ("presetName", "Init").toString();
+    currentName = valueTreeState.state.getProperty (presetNameKey, initName).toString();
+    readExtraState (extraState, valueTreeState.state);
+    loadUserWavetable();
+    rescanUserPresets();
+    takeBaseline();
+}
+
+void PresetManager::applyPreset (const PresetEntry& entry)
+{
+    for (auto* parameter : presetParams)
+        setWithGesture (*parameter, parameter->getDefaultValue());
+
+    for (const auto& [id, value] : entry.params)
+    {
+        // A value that is no number would reach the engine as NaN: the parameter keeps its default.
+        if (id == masterVolumeId || ! std::isfinite (value))
+            continue;
+        if (auto* parameter = valueTreeState.getParameter (id))
+            setWithGesture (*parameter, parameter->convertTo0to1 (value));
+    }
+
+    if (entry.extra.isValid())
+        readExtraState (extraState, entry.extra);
+    else
+        resetExtraState (extraState);
+    loadUserWavetable();
+}
+
+std::vector<float> PresetManager::snapshotParameters() const
+{
+    std::vector<float> values;
+    values.reserve (presetParams.size());
+    for (const auto* parameter : presetParams)
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+juce::String PresetManager::extraSignature() const
+{
+    juce::String signature;
+    for (const auto& slot : extraState.slots)
+        if (countsForSaving (slot))
+            signature << slot.source.load() << ":" << slot.dest.load() << ":" << juce::String (slot.amount.load(), 3) << ":"
+                      << (slot.bipolar.load() != 0 ? 1 : 0) << ";";
+
+    signature << "|";
+    for (const auto& entry : extraState.fxOrder)
+        signature << entry.load() << ",";
+    return signature;
+}
+
+void PresetManager::loadFavorites()
+{
+    favorites.clear();
+    if (! favoritesFile.existsAsFile())
+        return;
+
+    favorites = juce::StringArray::fromLines (favoritesFile.loadFileAsString());
+    favorites.removeEmptyStrings (true);
+}
+
+void PresetManager::takeBaseline()
+{
+    baselineParams = snapshotParameters();
+    baselineExtra = extraSignature();
+}
+
+void PresetManager::loadUserWavetable()
+{
+    const auto& path = extraState.userWavePath;
+    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        wavetableBank().importUserWavetable (juce::File (path));
+}
+
+juce::File PresetManager::presetFileFor (const juce::String& name) const
+{
+    // Cleaned names hold no separators; the check keeps any other name from leaving the folder.
+    const auto file = presetFolder.getChildFile (name + presetFileExtension);
+    return file.getParentDirectory() == presetFolder ? file : juce::File();
 }

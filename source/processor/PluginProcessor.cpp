@@ -2,6 +2,7 @@
 
 #include "MidiSegments.h"
 #include "OutputTaps.h"
+#include "StateDocument.h"
 #include "engine/Modulation.h"
 #include "wavetables/WavetableBank.h"
 
@@ -18,10 +19,7 @@ ZindoAudioProcessor::ZindoAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Parameters", createParameterLayout())
 {
-    for (size_t i = 0; i < fxOrder.size(); ++i)
-        fxOrder[i].store (fx::defaultEffectOrder[i]);
-    for (auto& shape : lfoShapes)
-        fillShape (shape.data(), LfoShape::sine);
+    parameters.replaceState (inTableOrder (parameters.state));
     for (auto& sample : scopeRing)
         sample.store (0.0f, std::memory_order_relaxed);
     for (auto& value : publishedSourceValues)
@@ -43,13 +41,13 @@ ZindoAudioProcessor::ZindoAudioProcessor()
     paramSnapshot = paramDefaults();
     globalParams = paramSnapshot;
 
-    presetManager = std::make_unique<PresetManager> (parameters, modSlots);
+    presetManager = std::make_unique<PresetManager> (parameters, extraState);
 }
 
 ZindoAudioProcessor::~ZindoAudioProcessor()
 {
-    // The preset manager refers to the parameters and slots, and the effects and engine may be
-    // large: release them explicitly in the documented order before the members go.
+    // The preset manager refers to the parameters and the extra state, and the effects and engine
+    // may be large: release them explicitly in the documented order before the members go.
     presetManager.reset();
     effectChain.reset();
     engine.reset();
@@ -84,8 +82,8 @@ BlockContext ZindoAudioProcessor::makeContext (int firstSample) const
     ctx.params = paramSnapshot.data();
     ctx.connections = activeConnections.data();
     ctx.numConnections = numActiveConnections;
-    for (size_t k = 0; k < lfoShapes.size(); ++k)
-        ctx.customShapes[k] = lfoShapes[k].data();
+    for (size_t k = 0; k < extraState.lfoShapes.size(); ++k)
+        ctx.customShapes[k] = extraState.lfoShapes[k].data();
     ctx.tempo = tempo;
     ctx.time = time + firstSample / sampleRate;
     ctx.modWheel = modWheel;
@@ -142,7 +140,7 @@ void ZindoAudioProcessor::takeParameterSnapshot()
 void ZindoAudioProcessor::compactConnections()
 {
     numActiveConnections = 0;
-    for (const auto& slot : modSlots)
+    for (const auto& slot : extraState.slots)
     {
         const int source = slot.source.load();
         const int dest = slot.dest.load();
@@ -262,7 +260,7 @@ void ZindoAudioProcessor::computeGlobalSources (int numSamples)
     for (int k = 0; k < 4; ++k)
         globalSourceValues[(size_t) (ModSource::lfo1 + k)] =
             evaluateLfo (lfoStates[(size_t) k], dt, lfoSettingsFromParams (paramSnapshot.data(), k),
-                         lfoShapes[(size_t) k].data(), time, tempo);
+                         extraState.lfoShapes[(size_t) k].data(), time, tempo);
 
     for (int k = 0; k < 4; ++k)
         globalSourceValues[(size_t) (ModSource::macro1 + k)] = paramSnapshot[(size_t) (firstMacroRow + k)];
@@ -278,16 +276,16 @@ void ZindoAudioProcessor::computeGlobalSources (int numSamples)
 
 void ZindoAudioProcessor::setFxOrder (const fx::EffectOrder& order)
 {
-    const auto& stored = fx::isValidEffectOrder (order) ? order : fx::defaultEffectOrder;
-    for (size_t i = 0; i < fxOrder.size(); ++i)
-        fxOrder[i].store (stored[i]);
+    int entries[ExtraState::numEffects] {};
+    std::copy (order.begin(), order.end(), entries);
+    ::setFxOrder (extraState, entries);
 }
 
 fx::EffectOrder ZindoAudioProcessor::getFxOrder() const
 {
     fx::EffectOrder order {};
-    for (size_t i = 0; i < fxOrder.size(); ++i)
-        order[i] = fxOrder[i].load();
+    for (size_t i = 0; i < extraState.fxOrder.size(); ++i)
+        order[i] = extraState.fxOrder[i].load();
     return order;
 }
 
@@ -307,7 +305,7 @@ juce::AudioProcessorEditor* ZindoAudioProcessor::createEditor()
 
 int ZindoAudioProcessor::getNumPrograms()
 {
-    return std::max (1, presetManager->getNumPresets());
+    return std::max (1, (int) presetManager->getPresets().size());
 }
 
 int ZindoAudioProcessor::getCurrentProgram()
@@ -325,7 +323,8 @@ void ZindoAudioProcessor::setCurrentProgram (int index)
 
 const juce::String ZindoAudioProcessor::getProgramName (int index)
 {
-    return presetManager->getPresetName (index);
+    const auto& presets = presetManager->getPresets();
+    return juce::isPositiveAndBelow (index, presets.size()) ? presets[(size_t) index].name : juce::String();
 }
 
 void ZindoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -337,11 +336,13 @@ void ZindoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZindoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! holdsCompleteXml (data, sizeInBytes))
+        return;
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    parameters.replaceState (restorableState (*xml, parameters));
     presetManager->readFromState();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/SynthEngine.h"
 #include "fx/EffectOrder.h"
 #include "fx/EffectChain.h"
+#include "presets/ExtraState.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -70,6 +71,7 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() { return parameters; }
     SynthEngine& getEngine() { return *engine; }
     PresetManager& getPresetManager() { return *presetManager; }
+    const SafetyLimiter& getSafetyLimiter() const { return limiter; }
     double getTempo() const { return tempo; }
     double getTime() const { return time; }
     // The block's parameter values after global modulation, as the effects saw them.
@@ -79,9 +81,10 @@ public:
     // The value-tree state comes first: everything below may refer to its parameters.
     juce::AudioProcessorValueTreeState parameters;
 
-    std::array<ModSlot, numModSlots> modSlots;
-    std::array<std::atomic<int>, 12> fxOrder;
-    std::array<std::array<float, customShapePoints>, numCustomLfoShapes> lfoShapes {};
+    // Modulation slots, effect order and custom LFO shapes, read by the audio thread word by word.
+    ExtraState extraState;
+    static_assert (ExtraState::numSlots == numModSlots && ExtraState::numShapes == numCustomLfoShapes
+                   && ExtraState::shapePoints == customShapePoints);
 
     std::atomic<float> peakLevel { 0.0f };
     std::atomic<float> peakLeft { 0.0f };

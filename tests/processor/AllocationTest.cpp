@@ -5,17 +5,33 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <utility>
 
-// Every heap allocation in this test binary goes through these replacements, so a test can count
-// what happens inside processBlock.
+// Every heap allocation in this test binary goes through these replacements. Only allocations
+// made on a thread while it is inside a CountedScope are counted, so a test can count what happens
+// inside processBlock while other threads allocate freely.
 namespace
 {
 std::atomic<long> allocationCount { 0 };
+thread_local bool countingThisThread = false;
+
+void countAllocation()
+{
+    if (countingThisThread)
+        ++allocationCount;
+}
+
+class CountedScope
+{
+public:
+    CountedScope() { countingThisThread = true; }
+    ~CountedScope() { countingThisThread = false; }
+};
 
 void* countedAllocate (std::size_t size)
 {
-    ++allocationCount;
+    countAllocation();
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -23,7 +39,7 @@ void* countedAllocate (std::size_t size)
 
 void* countedAllocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    ++allocationCount;
+    countAllocation();
     const auto align = std::max ((std::size_t) alignment, sizeof (void*));
     const auto rounded = (size + align - 1) / align * align;
     if (void* p = std::aligned_alloc (align, rounded == 0 ? align : rounded))
@@ -34,8 +50,8 @@ void* countedAllocateAligned (std::size_t size, std::align_val_t alignment)
 
 void* operator new (std::size_t size) { return countedAllocate (size); }
 void* operator new[] (std::size_t size) { return countedAllocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { ++allocationCount; return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { ++allocationCount; return std::malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { countAllocation(); return std::malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { countAllocation(); return std::malloc (size == 0 ? 1 : size); }
 void* operator new (std::size_t size, std::align_val_t a) { return countedAllocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return countedAllocateAligned (size, a); }
 void operator delete (void* p) noexcept { std::free (p); }
@@ -98,7 +114,7 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocates)
     const auto& targets = modTargetList();
     for (int i = 0; i < numModSlots; ++i)
     {
-        auto& slot = processor.modSlots[(size_t) i];
+        auto& slot = processor.extraState.slots[(size_t) i];
         slot.source.store (1 + i % 18);
         slot.dest.store (targets[(size_t) (i * 37) % targets.size()]);
         slot.bipolar.store (i % 2);
@@ -135,7 +151,7 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocates)
         setPlain (state, "master_trim", (float) (block % 5) - 2.0f);
         playHead.bpm = 60.0 + block;
         if (block % 40 == 20)
-            processor.fxOrder[4].store (0);
+            processor.extraState.fxOrder[4].store (0);
         if (block % 40 == 30)
             processor.setFxOrder (fx::defaultEffectOrder);
         if (block % 60 == 59)
@@ -143,7 +159,10 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocates)
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
         const long before = allocationCount.load();
-        processor.processBlock (view, midi);
+        {
+            const CountedScope counted;
+            processor.processBlock (view, midi);
+        }
         allocationsInBlocks += allocationCount.load() - before;
     }
 
@@ -151,10 +170,93 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocates)
     processor.setPlayHead (nullptr);
 }
 
-TEST (ProcessorRealtime, TheCounterSeesAllocations)
+TEST (ProcessorRealtime, TheCounterSeesAllocationsOnlyInsideACountedScope)
 {
-    const long before = allocationCount.load();
-    auto* p = new juce::String ("makes the counter move");
-    delete p;
+    long before = allocationCount.load();
+    {
+        const CountedScope counted;
+        delete new juce::String ("makes the counter move");
+    }
     EXPECT_GT (allocationCount.load() - before, 0);
+
+    before = allocationCount.load();
+    std::thread other ([] { delete new juce::String ("allocated on another thread"); });
+    {
+        const CountedScope counted;
+        other.join();
+    }
+    delete new juce::String ("allocated outside the scope");
+    EXPECT_EQ (allocationCount.load() - before, 0);
+}
+
+TEST (ProcessorRealtime, LoadingPresetsOnTheMessageThreadAllocatesNothingInProcessBlock)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ZindoAudioProcessor processor;
+    auto& presets = processor.getPresetManager();
+    const auto presetFolder = presets.getPresetFolder();
+    auto& state = processor.getValueTreeState();
+
+    // A user preset with connections, its own effect order and drawn shapes.
+    const auto& targets = modTargetList();
+    for (int i = 0; i < numModSlots; ++i)
+    {
+        auto& slot = processor.extraState.slots[(size_t) i];
+        slot.source.store (1 + i % 18);
+        slot.dest.store (targets[(size_t) (i * 11) % targets.size()]);
+        slot.amount.store (0.3f);
+    }
+    processor.setFxOrder ({ 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 });
+    for (auto& shape : processor.extraState.lfoShapes)
+        shape.fill (0.5f);
+    for (const char* id : { "rv_on", "dl_on", "ch_on", "flt_on" })
+        setPlain (state, id, 1.0f);
+    setPlain (state, "l1_shape", 0.0f);   // Custom: the drawn shape
+    ASSERT_TRUE (presets.savePreset ("Allocation Check").wasOk());
+    juce::MemoryBlock savedState;
+    processor.getStateInformation (savedState);
+
+    processor.prepareToPlay (48000.0, 256);
+    std::atomic<bool> loading { true };
+    std::atomic<long> blocks { 0 };
+    long allocationsInBlocks = 0;
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (1024);
+        for (int block = 0; loading.load() || block < 50; ++block)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block % 40, (juce::uint8) 100), block % 256);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 40 + (block + 20) % 40), 128);
+            const long before = allocationCount.load();
+            {
+                const CountedScope counted;
+                processor.processBlock (buffer, midi);
+            }
+            allocationsInBlocks += allocationCount.load() - before;
+            ++blocks;
+        }
+    });
+
+    // The message thread's side: every preset of the list in turn, the user preset with its
+    // connections, and a restored host state.
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < (int) presets.getPresets().size(); ++i)
+        {
+            presets.loadPreset (i);
+            juce::Thread::yield();
+        }
+        presets.loadPreset ((int) presets.getPresets().size() - 1);
+        processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
+    }
+    loading = false;
+    audio.join();
+
+    presetFolder.deleteRecursively();
+    EXPECT_GE (blocks.load(), 50);
+    EXPECT_EQ (allocationsInBlocks, 0);
 }

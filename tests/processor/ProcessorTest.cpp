@@ -100,7 +100,9 @@ TEST_F (ProcessorTest, HostParametersShowTheTableTexts)
         EXPECT_EQ (p->getName (100), hostParamName (row));
         EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue, 1e-4f * (1.0f + std::abs (row.defaultValue))) << row.id;
         if (row.kind == ParamKind::continuous)
+        {
             EXPECT_EQ (p->getCurrentValueAsText(), formatParamValue (row, row.defaultValue)) << row.id;
+        }
     }
 
     auto* cutoff = processor.getValueTreeState().getParameter ("flt_cutoff");
@@ -260,15 +262,15 @@ TEST_F (ProcessorTest, InvalidEffectOrdersRunInStorageOrder)
 
     // A writer half-way through: 0..10 and a duplicate. The stored entries stay as written.
     for (int i = 0; i < 11; ++i)
-        processor.fxOrder[(size_t) i].store (i);
-    processor.fxOrder[11].store (10);
+        processor.extraState.fxOrder[(size_t) i].store (i);
+    processor.extraState.fxOrder[11].store (10);
     process (8);
     EXPECT_EQ (processor.getOrderInUse(), fx::defaultEffectOrder);
-    EXPECT_EQ (processor.fxOrder[11].load(), 10);
+    EXPECT_EQ (processor.extraState.fxOrder[11].load(), 10);
 
-    processor.fxOrder[11].store (11);
-    processor.fxOrder[0].store (11);
-    processor.fxOrder[11].store (0);
+    processor.extraState.fxOrder[11].store (11);
+    processor.extraState.fxOrder[0].store (11);
+    processor.extraState.fxOrder[11].store (0);
     process (8);
     EXPECT_EQ (processor.getOrderInUse(), (fx::EffectOrder { 11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0 }));
 
@@ -362,22 +364,22 @@ TEST_F (ProcessorTest, GlobalModulationUsesProcessorSources)
 
     // Macro 1 at 0.8 pulls the reverb mix down; a per-voice row is left to the voices.
     setParam ("macro1", 0.8f);
-    processor.modSlots[0].source.store (ModSource::macro1);
-    processor.modSlots[0].dest.store (rvMix);
-    processor.modSlots[0].bipolar.store (0);
-    processor.modSlots[0].amount.store (-0.25f);
-    processor.modSlots[1].source.store (ModSource::macro1);
-    processor.modSlots[1].dest.store (cutoff);
-    processor.modSlots[1].amount.store (1.0f);
+    processor.extraState.slots[0].source.store (ModSource::macro1);
+    processor.extraState.slots[0].dest.store (rvMix);
+    processor.extraState.slots[0].bipolar.store (0);
+    processor.extraState.slots[0].amount.store (-0.25f);
+    processor.extraState.slots[1].source.store (ModSource::macro1);
+    processor.extraState.slots[1].dest.store (cutoff);
+    processor.extraState.slots[1].amount.store (1.0f);
     // A NaN amount acts as a connection but must never reach the values.
-    processor.modSlots[2].source.store (ModSource::lfo1);
-    processor.modSlots[2].dest.store (masterVol);
-    processor.modSlots[2].amount.store (std::numeric_limits<float>::quiet_NaN());
+    processor.extraState.slots[2].source.store (ModSource::lfo1);
+    processor.extraState.slots[2].dest.store (masterVol);
+    processor.extraState.slots[2].amount.store (std::numeric_limits<float>::quiet_NaN());
     // An empty source or a zero amount is skipped.
-    processor.modSlots[3].dest.store (masterVol);
-    processor.modSlots[3].amount.store (1.0f);
-    processor.modSlots[4].source.store (ModSource::macro1);
-    processor.modSlots[4].dest.store (masterVol);
+    processor.extraState.slots[3].dest.store (masterVol);
+    processor.extraState.slots[3].amount.store (1.0f);
+    processor.extraState.slots[4].source.store (ModSource::macro1);
+    processor.extraState.slots[4].dest.store (masterVol);
 
     process (64);
     const auto& params = processor.getGlobalParams();
@@ -415,10 +417,10 @@ TEST_F (ProcessorTest, AnLfoConnectionMovesAnEffect)
     const auto rmsOfWindows = [this] (bool connected)
     {
         processor.prepareToPlay (48000.0, 512);
-        processor.modSlots[0].source.store (connected ? ModSource::lfo1 : ModSource::none);
-        processor.modSlots[0].dest.store (paramIndexOf ("ff_cutoff"));
-        processor.modSlots[0].bipolar.store (1);
-        processor.modSlots[0].amount.store (0.8f);
+        processor.extraState.slots[0].source.store (connected ? ModSource::lfo1 : ModSource::none);
+        processor.extraState.slots[0].dest.store (paramIndexOf ("ff_cutoff"));
+        processor.extraState.slots[0].bipolar.store (1);
+        processor.extraState.slots[0].amount.store (0.8f);
 
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
         std::vector<float> output;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/ModSlot.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+#include <atomic>
+
+// The part of a sound that is not a host parameter: modulation connections, effect order, the
+// drawn LFO shapes and the user wavetable path. Host state, preset files and the factory bank
+// all store it through writeExtraState/readExtraState, so there is one writer and one reader.
+struct ExtraState
+{
+    static constexpr int numSlots = 32;
+    static constexpr int numEffects = 12;
+    static constexpr int numShapes = 4;
+    static constexpr int shapePoints = 256;
+
+    ExtraState();
+
+    std::array<ModSlot, numSlots> slots;
+    std::array<std::atomic<int32_t>, numEffects> fxOrder;
+    std::array<std::array<float, shapePoints>, numShapes> lfoShapes;
+    juce::String userWavePath;
+};
+
+// Whether a slot is stored: a source, a destination and a non-zero amount (NaN counts).
+bool countsForSaving (const ModSlot& slot);
+
+void resetExtraState (ExtraState& extra);
+void setFxOrder (ExtraState& extra, const int (&order)[ExtraState::numEffects]);
+void writeExtraState (const ExtraState& extra, juce::ValueTree& tree);
+void readExtraState (ExtraState& extra, const juce::ValueTree& tree);

@@ -1,0 +1,54 @@
+#include "StateDocument.h"
+
+#include "ParamSpec.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier paramType ("PARAM");
+const juce::Identifier idKey ("id");
+const juce::Identifier valueKey ("value");
+
+constexpr int headerBytes = 8;
+} // namespace
+
+juce::ValueTree inTableOrder (const juce::ValueTree& state)
+{
+    auto ordered = state.createCopy();
+    for (const auto& row : paramSpecs())
+    {
+        auto param = ordered.getChildWithProperty (idKey, row.id);
+        if (param.isValid())
+            ordered.moveChild (ordered.indexOf (param), ordered.getNumChildren() - 1, nullptr);
+    }
+    return ordered;
+}
+
+bool holdsCompleteXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= headerBytes)
+        return false;
+    const auto announced = (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    return announced <= (juce::int64) sizeInBytes - headerBytes;
+}
+
+juce::ValueTree restorableState (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters)
+{
+    auto tree = juce::ValueTree::fromXml (xml);
+
+    for (auto child : tree)
+        if (child.hasProperty (valueKey) && ! std::isfinite ((double) child[valueKey]))
+            child.removeProperty (valueKey, nullptr);
+
+    for (const auto& row : paramSpecs())
+    {
+        if (tree.getChildWithProperty (idKey, row.id).isValid())
+            continue;
+        juce::ValueTree param (paramType);
+        param.setProperty (idKey, row.id, nullptr);
+        param.setProperty (valueKey, parameters.getRawParameterValue (row.id)->load(), nullptr);
+        tree.appendChild (param, nullptr);
+    }
+    return tree;
+}

@@ -1,0 +1,32 @@
+#include "presets/PresetLocations.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Every processor in this test program keeps its presets and favourites in a fresh temporary
+// folder, so no test reads or writes the user's own.
+class IsolatedDataFolder : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        // A random name: test processes running side by side must not share or delete each other's.
+        const auto name = "zindo-data-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, "", false);
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        redirectStandardDataFolder (folder);
+    }
+
+    void TearDown() override
+    {
+        redirectStandardDataFolder ({});
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::File folder;
+};
+
+const auto* const isolatedDataFolder = ::testing::AddGlobalTestEnvironment (new IsolatedDataFolder);
+} // namespace
