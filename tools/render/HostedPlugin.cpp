@@ -182,6 +182,10 @@ int HostedPlugin::findProgram (const juce::String& name)
 
 void HostedPlugin::selectProgram (int index)
 {
+    // The host passes on no change to the program it already stands at, and a fresh instance
+    // stands at program 0 without having loaded it: step away first so the program loads.
+    if (plugin->getCurrentProgram() == index && plugin->getNumPrograms() > 1)
+        plugin->setCurrentProgram ((index + 1) % plugin->getNumPrograms());
     plugin->setCurrentProgram (index);
 
     // JUCE's VST3 host would pass the program change on with the parameter values queued for the

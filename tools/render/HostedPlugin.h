@@ -45,7 +45,8 @@ public:
     // Index of the host program with this name, ignoring case, or -1.
     int findProgram (const juce::String& name);
 
-    // Selects a host program so that parameter values set afterwards apply on top of it.
+    // Loads a host program (even the one the plug-in already stands at) so that parameter values
+    // set afterwards apply on top of it.
     void selectProgram (int index);
 
     // Accepts a state saved by this host's format, or, for VST3, the plug-in's own state data.
