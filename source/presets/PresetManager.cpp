@@ -89,9 +89,18 @@ bool PresetManager::loadPreset (int index)
 
     applyPreset (presets[(size_t) index]);
     currentName = presets[(size_t) index].name;
+    soundRestored = false;
     takeBaseline();
     writeToState();
     return true;
+}
+
+void PresetManager::selectProgram (int index)
+{
+    // Hosts may send the program again right after restoring a project: that keeps the project's sound.
+    if (index == getCurrentIndex() && (isModified() || soundRestored))
+        return;
+    loadPreset (index);
 }
 
 void PresetManager::loadNext()
@@ -128,6 +137,7 @@ juce::Result PresetManager::savePreset (const juce::String& text)
 
     rescanUserPresets();
     currentName = name;
+    soundRestored = false;
     takeBaseline();
     writeToState();
     return juce::Result::ok();
@@ -148,6 +158,7 @@ juce::Result PresetManager::deletePreset (int index)
     if (currentName == name)
     {
         currentName = initName;
+        soundRestored = false;
         baselineParams.clear();
         writeToState();
     }
@@ -205,6 +216,7 @@ void PresetManager::readFromState()
     readExtraState (extraState, valueTreeState.state);
     loadUserWavetable();
     rescanUserPresets();
+    soundRestored = true;
     takeBaseline();
 }
 

@@ -29,6 +29,9 @@ public:
     bool isModified() const;
 
     bool loadPreset (int index);
+    // The host's program change: loads the preset unless it is the current one and the sound is
+    // edited or restored from a state.
+    void selectProgram (int index);
     void loadNext();
     void loadPrevious();
 
@@ -69,4 +72,7 @@ private:
     juce::String currentName { "Init" };
     std::vector<float> baselineParams;
     juce::String baselineExtra;
+    // From a state restore until a preset is loaded, saved or the current one deleted. The restored
+    // sound may hold edits saved on top of the preset, which the baseline taken then cannot show.
+    bool soundRestored = false;
 };

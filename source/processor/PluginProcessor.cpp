@@ -315,10 +315,7 @@ int ZindoAudioProcessor::getCurrentProgram()
 
 void ZindoAudioProcessor::setCurrentProgram (int index)
 {
-    // Re-selecting the current program after the user edited the sound keeps the edits.
-    if (index == presetManager->getCurrentIndex() && presetManager->isModified())
-        return;
-    presetManager->loadPreset (index);
+    presetManager->selectProgram (index);
 }
 
 const juce::String ZindoAudioProcessor::getProgramName (int index)

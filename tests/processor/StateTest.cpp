@@ -511,3 +511,51 @@ TEST_F (StateTest, SelectingTheCurrentProgramKeepsEditsAndReloadsOtherwise)
     EXPECT_EQ (processor.getPresetManager().getCurrentName(), processor.getProgramName (0));
     EXPECT_FALSE (processor.getPresetManager().isModified());
 }
+
+TEST_F (StateTest, ARestoredSoundSurvivesItsProgramBeingSelectedAgain)
+{
+    const auto& list = processor.getPresetManager().getPresets();
+    const auto tomLow = std::find_if (list.begin(), list.end(), [] (const PresetEntry& e) { return e.name == "Tom Low"; });
+    ASSERT_NE (tomLow, list.end());
+    const int program = (int) (tomLow - list.begin());
+
+    // A project saved with edits on top of the preset.
+    processor.setCurrentProgram (program);
+    setPlainValue (state, "flt_cutoff", 1234.0f);
+    connect (5, ModSource::lfo1 + 1, "a_pos", 0.4f);
+    const auto project = stateOf (processor);
+
+    ZindoAudioProcessor reopened;
+    reopened.setStateInformation (project.getData(), (int) project.getSize());
+    ASSERT_EQ (reopened.getCurrentProgram(), program);
+    ASSERT_FALSE (reopened.getPresetManager().isModified());
+    const auto restored = soundOf (reopened);
+
+    // Hosts may send the project's program again after restoring it.
+    reopened.setCurrentProgram (program);
+    EXPECT_TRUE (soundOf (reopened) == restored);
+    EXPECT_NEAR (plainValue (reopened.getValueTreeState(), "flt_cutoff"), 1234.0f, 0.05f);
+
+    // Chosen again after another program, it is the preset itself.
+    reopened.setCurrentProgram (0);
+    reopened.setCurrentProgram (program);
+    ZindoAudioProcessor presetOnly;
+    presetOnly.setCurrentProgram (program);
+    EXPECT_TRUE (soundOf (reopened) == soundOf (presetOnly));
+}
+
+TEST_F (StateTest, AfterDeletingTheRestoredPresetItsFallbackProgramLoads)
+{
+    ASSERT_TRUE (processor.getPresetManager().savePreset ("Mine").wasOk());
+    setPlainValue (state, "flt_cutoff", 1234.0f);
+    restore (stateOf (processor));
+    ASSERT_TRUE (processor.getPresetManager().deletePreset (processor.getCurrentProgram()).wasOk());
+
+    // "Init" is current now, with nothing counted as an edit: selecting it loads it.
+    const int init = processor.getPresetManager().getCurrentIndex();
+    ASSERT_EQ (processor.getProgramName (init), "Init");
+    processor.setCurrentProgram (init);
+    ZindoAudioProcessor initOnly;
+    initOnly.getPresetManager().loadPreset (init);
+    EXPECT_TRUE (soundOf (processor) == soundOf (initOnly));
+}

@@ -73,6 +73,32 @@ juce::MemoryBlock pluginOwnState (const juce::MemoryBlock& hostState)
             own.fromBase64Encoding (component->getAllSubText());
     return own;
 }
+
+// The sound as the plug-in itself holds it, whatever the host's copies of the values say.
+std::unique_ptr<juce::XmlElement> ownStateXml (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    const auto own = pluginOwnState (hostState);
+    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+}
+
+std::map<juce::String, double> ownPlainValues (const juce::XmlElement& ownState)
+{
+    std::map<juce::String, double> values;
+    for (const auto* param : ownState.getChildWithTagNameIterator ("PARAM"))
+        values[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+    return values;
+}
+
+void processOneBlock (juce::AudioPluginInstance& instance)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    instance.prepareToPlay (48000.0, 64);
+    instance.processBlock (buffer, midi);
+    instance.releaseResources();
+}
 } // namespace
 
 TEST_F (Vst3Host, DescribesAMidiInstrumentNamedZindo)
@@ -217,28 +243,75 @@ TEST_F (Vst3Host, FindsProgramsByNameIgnoringCase)
     EXPECT_EQ (plugin->findProgram ("No Such Preset"), -1);
 }
 
+TEST_F (Vst3Host, ShowsTheValuesOfASelectedProgram)
+{
+    const int program = plugin->findProgram ("Tom Low");
+    ASSERT_GE (program, 0);
+    plugin->selectProgram (program);
+
+    const auto own = ownStateXml (instance());
+    ASSERT_NE (own, nullptr);
+    EXPECT_EQ (own->getStringAttribute ("presetName"), "Tom Low");
+    const auto values = ownPlainValues (*own);
+    for (int i = 0; i < numParams; ++i)
+    {
+        const auto& id = paramSpecs()[(size_t) i].id;
+        ASSERT_EQ (values.count (id), 1u) << id;
+        EXPECT_NEAR (plugin->parameterFor (i)->getValue(), plugin->hostValueFor (i, (float) values.at (id)), 1.0e-5) << id;
+    }
+}
+
 TEST_F (Vst3Host, KeepsValuesSetAfterSelectingAProgram)
 {
-    if (instance().getNumPrograms() < 2)
-        GTEST_SKIP() << "the plug-in lists fewer than two programs";
+    const int program = plugin->findProgram ("Tom Low");
+    ASSERT_GE (program, 0);
+    plugin->selectProgram (program);
+    const auto programState = ownStateXml (instance());
+    ASSERT_NE (programState, nullptr);
 
     const int cutoff = paramIndexOf ("flt_cutoff");
-    plugin->selectProgram (instance().getNumPrograms() - 1);
+    ASSERT_GT (std::abs (ownPlainValues (*programState).at ("flt_cutoff") - 1234.0), 100.0);
     plugin->setPlainValue (cutoff, 1234.0f);
+    processOneBlock (instance());
 
-    juce::AudioBuffer<float> buffer (2, 64);
-    juce::MidiBuffer midi;
-    instance().prepareToPlay (48000.0, 64);
-    instance().processBlock (buffer, midi);
-    instance().releaseResources();
+    // The edit stands on top of the program; every other value is still the program's.
+    const auto state = ownStateXml (instance());
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("presetName"), "Tom Low");
+    auto expected = ownPlainValues (*programState);
+    expected["flt_cutoff"] = 1234.0;
+    const auto actual = ownPlainValues (*state);
+    for (const auto& [id, value] : expected)
+        EXPECT_NEAR (actual.at (id), value, 1.0e-3 * (1.0 + std::abs (value))) << id;
+    EXPECT_NEAR (plugin->plainValue (cutoff), 1234.0f, 0.01f);
+}
 
-    // The plug-in's own state holds what it applied, whatever the host's cached values say.
-    juce::MemoryBlock state;
-    instance().getStateInformation (state);
-    const auto fresh = loadBuiltPlugin (PluginFormatKind::vst3);
-    ASSERT_NE (fresh, nullptr);
-    fresh->restoreState (state);
-    EXPECT_NEAR (fresh->plainValue (cutoff), 1234.0f, 0.01f);
+TEST_F (Vst3Host, KeepsARestoredSoundWhenTheHostSendsItsProgramAgain)
+{
+    const int program = plugin->findProgram ("Tom Low");
+    ASSERT_GE (program, 0);
+    plugin->selectProgram (program);
+    plugin->setPlainValue (paramIndexOf ("flt_cutoff"), 1234.0f);
+    plugin->setPlainValue (paramIndexOf ("a_pos"), 0.3f);
+    juce::MemoryBlock project;
+    instance().getStateInformation (project);
+
+    // A host reopening the project restores the state, then may send the program it had stored,
+    // both to the controller and with the first block.
+    const auto reopened = loadBuiltPlugin (PluginFormatKind::vst3);
+    ASSERT_NE (reopened, nullptr);
+    reopened->restoreState (project);
+    ASSERT_EQ (reopened->instance().getCurrentProgram(), program);
+    reopened->instance().setCurrentProgram (program);
+    processOneBlock (reopened->instance());
+
+    const auto state = ownStateXml (reopened->instance());
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("presetName"), "Tom Low");
+    const auto values = ownPlainValues (*state);
+    EXPECT_NEAR (values.at ("flt_cutoff"), 1234.0, 0.01);
+    EXPECT_NEAR (values.at ("a_pos"), 0.3, 1.0e-6);
+    EXPECT_NEAR (reopened->plainValue (paramIndexOf ("flt_cutoff")), 1234.0f, 0.01f);
 }
 
 TEST (HostedPluginLoad, RejectsBundlesThatHoldNoPlugin)

@@ -179,6 +179,47 @@ TEST_F (RenderApp, RestoresAStateFileBeforeApplyingSetOptions)
     EXPECT_TRUE (lines.contains ("flt_cutoff\tFilter Cutoff\t2.00 kHz")) << result.out;
 }
 
+TEST_F (RenderApp, AppliesSetOptionsOnTopOfTheProgram)
+{
+    const auto plugin = loadBuiltPlugin (PluginFormatKind::vst3);
+    ASSERT_NE (plugin, nullptr);
+    const int index = plugin->findProgram ("Tom Low");
+    ASSERT_GE (index, 0);
+    const juce::String program (index);
+
+    // Listed: the program's values, with the one set on top.
+    const auto defaults = run ({ "--list-params" });
+    const auto programOnly = run ({ "--program", program, "--list-params" });
+    const auto edited = run ({ "--program", program, "--set", "flt_res=0.3", "--list-params" });
+    ASSERT_EQ (programOnly.exitCode, 0) << programOnly.err;
+    ASSERT_EQ (edited.exitCode, 0) << edited.err;
+    EXPECT_NE (programOnly.out, defaults.out);
+    auto expected = juce::StringArray::fromLines (programOnly.out.trimEnd());
+    const int resonance = paramIndexOf ("flt_res");
+    ASSERT_TRUE (expected[resonance].startsWith ("flt_res\t"));
+    expected.set (resonance, "flt_res\tFilter Resonance\t30 %");
+    EXPECT_EQ (juce::StringArray::fromLines (edited.out.trimEnd()), expected);
+
+    // Rendered: a cutoff far below the note holds for the whole note, not just its first block.
+    const auto render = [&] (juce::StringArray extra)
+    {
+        juce::StringArray args { "--program", program, "--notes", "C6:0:0.4", "--tail", "0", "--out", path ("program.wav") };
+        args.addArray (extra);
+        const auto result = run (args);
+        EXPECT_EQ (result.exitCode, 0) << result.err;
+        const auto reader = openWav (scratch.file ("program.wav"));
+        juce::AudioBuffer<float> audio (2, reader != nullptr ? (int) reader->lengthInSamples : 0);
+        if (reader != nullptr)
+            reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        const int afterFirstBlocks = audio.getNumSamples() / 8;
+        return audio.getRMSLevel (0, afterFirstBlocks, audio.getNumSamples() - afterFirstBlocks);
+    };
+    const float open = render ({});
+    const float closed = render ({ "--set", "flt_cutoff=20" });
+    EXPECT_GT (open, 0.001f);
+    EXPECT_LT (closed, 0.1f * open);
+}
+
 TEST (RenderBinary, ExitsWithTheRendererStatusAndMessages)
 {
     const ScratchDirectory scratch;

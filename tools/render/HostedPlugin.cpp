@@ -2,6 +2,7 @@
 
 #include "processor/ParamSpec.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace
@@ -107,16 +108,18 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, Plug
 
     error.clear();
     return std::unique_ptr<HostedPlugin> (
-        new HostedPlugin (std::move (pluginFormat), format, *description, std::move (instance)));
+        new HostedPlugin (std::move (pluginFormat), format, *description, std::move (instance), sampleRate, blockSize));
 }
 
 HostedPlugin::HostedPlugin (std::unique_ptr<juce::AudioPluginFormat> formatToKeep, PluginFormatKind formatKind,
                             const juce::PluginDescription& description,
-                            std::unique_ptr<juce::AudioPluginInstance> instance)
+                            std::unique_ptr<juce::AudioPluginInstance> instance, double rate, int samplesPerBlock)
     : pluginFormat (std::move (formatToKeep)),
       kind (formatKind),
       pluginDescription (description),
       plugin (std::move (instance)),
+      sampleRate (rate),
+      blockSize (samplesPerBlock),
       rowParameters ((size_t) numParams, nullptr)
 {
     std::unordered_map<juce::String, juce::AudioProcessorParameter*> byHostedId;
@@ -187,12 +190,32 @@ void HostedPlugin::selectProgram (int index)
     if (plugin->getCurrentProgram() == index && plugin->getNumPrograms() > 1)
         plugin->setCurrentProgram ((index + 1) % plugin->getNumPrograms());
     plugin->setCurrentProgram (index);
+    collectParameterReports();
+    if (kind == PluginFormatKind::vst3)
+        refreshHostValues();
+}
 
-    // JUCE's VST3 host would pass the program change on with the parameter values queued for the
-    // first block, leaving their order to its queue. Saving the state hands the change to the
-    // plug-in now, so values set afterwards reliably apply on top of the program.
-    juce::MemoryBlock ignored;
-    plugin->getStateInformation (ignored);
+void HostedPlugin::collectParameterReports()
+{
+    // A JUCE plug-in reports parameter changes made outside its own message thread (on Linux, any
+    // host thread while no editor is open) with its next processing call, where the host passes
+    // them on to the plug-in's controller. Left for the first rendered block, the program's values
+    // would arrive after, and overwrite, values set in between. An empty block collects them now.
+    plugin->prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> noSamples (std::max (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels()), 0);
+    juce::MidiBuffer noEvents;
+    plugin->processBlock (noSamples, noEvents);
+    plugin->releaseResources();
+}
+
+void HostedPlugin::refreshHostValues()
+{
+    // JUCE's VST3 host hands the values a plug-in reports to the plug-in's controller but not to
+    // its own parameters, which it reads back from the controller only when it restores a state.
+    // Restoring the plug-in's current state leaves the sound as it is and the host's values right.
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
 }
 
 void HostedPlugin::restoreState (const juce::MemoryBlock& data)

@@ -46,7 +46,8 @@ public:
     int findProgram (const juce::String& name);
 
     // Loads a host program (even the one the plug-in already stands at) so that parameter values
-    // set afterwards apply on top of it.
+    // set afterwards apply on top of it. Meant for setting the plug-in up: it prepares, runs and
+    // releases the plug-in once, so call it while the plug-in is not prepared to play.
     void selectProgram (int index);
 
     // Accepts a state saved by this host's format, or, for VST3, the plug-in's own state data.
@@ -54,12 +55,18 @@ public:
 
 private:
     HostedPlugin (std::unique_ptr<juce::AudioPluginFormat> pluginFormat, PluginFormatKind kind,
-                  const juce::PluginDescription& description, std::unique_ptr<juce::AudioPluginInstance> plugin);
+                  const juce::PluginDescription& description, std::unique_ptr<juce::AudioPluginInstance> plugin,
+                  double sampleRate, int blockSize);
+
+    void collectParameterReports();
+    void refreshHostValues();
 
     // The format outlives the instance it created.
     std::unique_ptr<juce::AudioPluginFormat> pluginFormat;
     PluginFormatKind kind;
     juce::PluginDescription pluginDescription;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
+    double sampleRate;
+    int blockSize;
     std::vector<juce::AudioProcessorParameter*> rowParameters;
 };
