@@ -248,6 +248,8 @@ TEST (FactoryBank, RepresentativePresetsHoldTheirRecipesAndTrims)
         std::vector<Connection> connections;
     };
 
+    // Reese Bass, Wobble Bass, Evolving Pad and Kick Deep carry measured trims: the written ones
+    // left them 2.7 to 5.3 LU away from the loudness every other preset is trimmed to.
     const Recipe recipes[] = {
         { "Init", { { "a_table", 0 }, { "a_pos", 0.667f }, { "master_trim", -4.1f } }, {} },
         { "808 Classic",
@@ -266,7 +268,7 @@ TEST (FactoryBank, RepresentativePresetsHoldTheirRecipesAndTrims)
             { "e1_attack", 3 }, { "e1_decay", 400 }, { "e1_sustain", 0.85f }, { "e1_release", 160 },
             { "l1_shape", sine }, { "l1_rate", 0.35f }, { "l1_mode", free }, { "sub_on", 1 },
             { "sub_shape", subSine }, { "sub_oct", -1 }, { "sub_level", 0.5f }, { "sub_direct", 1 },
-            { "voice_mode", legato }, { "master_trim", -1.1f } },
+            { "voice_mode", legato }, { "master_trim", 1.7f } },
           { { 5, "flt_cutoff", 0.08f, true } } },
         { "Wobble Bass",
           { { "a_on", 1 }, { "a_table", tableNamed ("Wobble Sweep") }, { "a_pos", 0.5f }, { "a_uni", 3 },
@@ -275,7 +277,7 @@ TEST (FactoryBank, RepresentativePresetsHoldTheirRecipesAndTrims)
             { "e1_sustain", 0.9f }, { "e1_release", 120 }, { "l1_shape", smoothRandom }, { "l1_sync", 1 },
             { "l1_div", eighth }, { "l1_mode", trig }, { "l1_shape", sine }, { "flt_drive", 0.3f }, { "sub_on", 1 },
             { "sub_shape", subSine }, { "sub_oct", -1 }, { "sub_level", 0.6f }, { "sub_direct", 1 },
-            { "voice_mode", legato }, { "master_trim", -1.8f } },
+            { "voice_mode", legato }, { "master_trim", 1.8f } },
           { { 5, "flt_cutoff", 0.28f, true } } },
         { "Supersaw Lead",
           { { "a_on", 1 }, { "a_table", tableNamed ("Saw Tilt") }, { "a_pos", 0.6f }, { "a_uni", 7 },
@@ -308,7 +310,7 @@ TEST (FactoryBank, RepresentativePresetsHoldTheirRecipesAndTrims)
             { "l2_mode", free }, { "e1_attack", 1000 }, { "e1_decay", 800 }, { "e1_sustain", 0.9f },
             { "e1_release", 1400 }, { "ch_on", 1 }, { "ch_mix", 0.25f }, { "ch_rate", 0.8f }, { "ch_depth", 0.5f },
             { "rv_on", 1 }, { "rv_mix", 0.35f }, { "rv_decay", 4.5f }, { "rv_damp", 0.5f }, { "rv_size", 0.5f },
-            { "master_trim", -10.9f } },
+            { "master_trim", -5.9f } },
           { { 5, "a_pos", 0.4f, true }, { 6, "flt_cutoff", 0.1f, true } } },
         { "Crystal Strike",
           { { "a_on", 1 }, { "a_type", choiceIndex ("a_type", "Modal") },
@@ -321,7 +323,7 @@ TEST (FactoryBank, RepresentativePresetsHoldTheirRecipesAndTrims)
           { { "a_on", 1 }, { "a_table", tableNamed ("808 Sine") }, { "a_pos", 0.1f }, { "a_uni", 1 }, { "a_detune", 0 },
             { "a_level", 0.9f }, { "e2_attack", 0.5f }, { "e2_decay", 35 }, { "e2_sustain", 0 }, { "e2_release", 30 },
             { "e1_attack", 0.5f }, { "e1_decay", 420 }, { "e1_sustain", 0 }, { "e1_release", 60 }, { "cl_on", 1 },
-            { "cl_drive", 4 }, { "cl_shape", softClip }, { "cl_ceiling", -1 }, { "master_trim", 2.6f } },
+            { "cl_drive", 4 }, { "cl_shape", softClip }, { "cl_ceiling", -1 }, { "master_trim", -2.7f } },
           { { 2, "master_pitch", 0.5f, false } } },
     };
 
