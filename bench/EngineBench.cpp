@@ -117,4 +117,4 @@ static void engineW4ModalBowDouble (benchmark::State& state)
         }
     });
 }
-BENCHMARK (engineW4ModalBowDouble)->ArgName ("wide")->Arg (1);
+BENCHMARK (engineW4ModalBowDouble)->ArgName ("wide")->Arg (1)->Arg (0);

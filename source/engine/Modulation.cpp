@@ -79,8 +79,7 @@ void modulateParams (ModScope scope, const float* snapshot, const ActiveConnecti
     }
 }
 
-const float* modulatedVoiceParams (const float* snapshot, const ActiveConnection* connections, int numConnections,
-                                   const float* sources, ParamValues& out)
+bool reachesVoiceParams (const ActiveConnection* connections, int numConnections)
 {
     const auto& rows = paramSpecs();
     const int count = std::min (numConnections, numModSlots);
@@ -89,10 +88,16 @@ const float* modulatedVoiceParams (const float* snapshot, const ActiveConnection
         const auto& c = connections[i];
         if (c.destination >= 0 && c.destination < numParams && c.source > ModSource::none && c.source < ModSource::count
             && servesRow (ModScope::voice, rows[(size_t) c.destination]))
-        {
-            modulateVoice (snapshot, connections, numConnections, sources, out);
-            return out.data();
-        }
+            return true;
     }
-    return snapshot;
+    return false;
+}
+
+const float* modulatedVoiceParams (const float* snapshot, const ActiveConnection* connections, int numConnections,
+                                   const float* sources, ParamValues& out)
+{
+    if (! reachesVoiceParams (connections, numConnections))
+        return snapshot;
+    modulateVoice (snapshot, connections, numConnections, sources, out);
+    return out.data();
 }

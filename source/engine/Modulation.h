@@ -24,6 +24,10 @@ inline void modulateVoice (const float* snapshot, const ActiveConnection* connec
     modulateParams (ModScope::voice, snapshot, connections, numConnections, sources, out);
 }
 
+// True when a connection reaches a per-voice destination, so that a voice's parameters can differ
+// from the snapshot.
+bool reachesVoiceParams (const ActiveConnection* connections, int numConnections);
+
 // The per-voice modulated parameters as an array: the snapshot itself when no connection reaches
 // a per-voice destination (the values would equal it bit for bit), otherwise `out` filled by
 // modulateVoice.

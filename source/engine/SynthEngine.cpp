@@ -214,12 +214,12 @@ void SynthEngine::renderVoices (float* left, float* right, int n, const BlockCon
 {
     // Chunk by chunk across all voices rather than voice by voice: voices are independent and
     // every voice's chunks start at the same offsets, so the output is the same, and the filters
-    // of all voices of a chunk can run together.
+    // of all voices of a chunk can run together. Sources are watched only through connections:
+    // the newest voice's are settled when they are published for the editor.
+    const VoiceBlock block (ctx, ctx.numConnections > 0);
     for (int done = 0; done < n;)
     {
         const int chunk = std::min (Voice::maxChunk, n - done);
-        // Sources are watched through connections, and the newest voice's for the editor.
-        const Voice* shown = ctx.numConnections > 0 ? nullptr : newestVoice();
         int count = 0;
         for (auto& v : voices)
         {
@@ -227,8 +227,7 @@ void SynthEngine::renderVoices (float* left, float* right, int n, const BlockCon
                 continue;
             auto& buses = chunkBuses[(size_t) count];
             buses.clear();
-            const bool watched = ctx.numConnections > 0 || &v == shown;
-            v.renderBuses (buses, chunk, ctx, time + (double) done / (double) v.sampleRate, watched);
+            v.renderBuses (buses, chunk, block, time + (double) done / (double) v.sampleRate);
             chunkVoices[(size_t) count++] = &v;
         }
 

@@ -53,15 +53,6 @@ constexpr int type = 1, table = 2, pos = 3, oct = 4, semi = 5, fine = 6, phase =
 
 bool isOn (float v) { return v >= 0.5f; }
 
-// The first n samples to zero; a whole chunk at once is a handful of vector stores.
-void silence (std::array<float, Voice::maxChunk>& samples, int n)
-{
-    if (n == Voice::maxChunk)
-        samples.fill (0.0f);
-    else
-        std::fill_n (samples.begin(), n, 0.0f);
-}
-
 bool needsOther (const float* osc)
 {
     return isOn (osc[0])
@@ -87,6 +78,25 @@ WavetableOscSettings oscillatorSettings (PitchFrequency& hz, const float* osc, f
     return s;
 }
 } // namespace
+
+ControlSettings controlSettingsFromParams (const float* params)
+{
+    ControlSettings c;
+    for (int k = 0; k < 4; ++k)
+    {
+        c.envelopes[(size_t) k] = envelopeSettingsFromParams (params, k);
+        c.lfos[(size_t) k] = lfoSettingsFromParams (params, k);
+    }
+    return c;
+}
+
+VoiceBlock::VoiceBlock (const BlockContext& context, bool watched)
+    : ctx (context),
+      sourcesWatched (watched),
+      followsSnapshot (! reachesVoiceParams (context.connections, context.numConnections)),
+      snapshotControl (followsSnapshot ? controlSettingsFromParams (context.params) : ControlSettings {})
+{
+}
 
 void Voice::prepare (float rate, int voiceId)
 {
@@ -122,8 +132,8 @@ void Voice::reset()
     ::reset (noise);
     ::reset (modalA);
     ::reset (modalB);
-    keptA.fill (0.0f);
-    keptB.fill (0.0f);
+    silenceChunk (keptA);
+    silenceChunk (keptB);
 }
 
 void Voice::start (int newNote, float newVelocity, bool retrigger, float glideFrom, const BlockContext& ctx)
@@ -210,7 +220,7 @@ void Voice::render (float* left, float* right, int n, const BlockContext& ctx, d
     n = std::clamp (n, 0, maxChunk);
     VoiceBuses buses;
     buses.clear();
-    renderBuses (buses, n, ctx, t);
+    renderBuses (buses, n, VoiceBlock (ctx), t);
     if (buses.filtered)
         ::process (filter, buses.filterLeft.data(), buses.filterRight.data(), n, buses.filter);
     mixBuses (buses, left, right, n);
@@ -235,46 +245,54 @@ void Voice::settleSources()
         settleLfo (k);
 }
 
-void Voice::renderBuses (VoiceBuses& buses, int n, const BlockContext& ctx, double t, bool sourcesWatched)
+void Voice::renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, double t)
+{
+    // Pass 1 with the sources of the previous chunk drives the envelopes and LFOs; pass 2 with the
+    // fresh sources drives everything else. Without a connection both are the snapshot itself.
+    if (block.sourcesWatched)
+        settleSources();
+    if (block.followsSnapshot)
+    {
+        renderBuses (buses, n, block, t, block.snapshotControl);
+        return;
+    }
+    const auto& ctx = block.ctx;
+    ParamValues firstPassValues;
+    renderBuses (buses, n, block, t,
+                 controlSettingsFromParams (
+                     modulatedVoiceParams (ctx.params, ctx.connections, ctx.numConnections, sources.data(), firstPassValues)));
+}
+
+void Voice::renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, double t, const ControlSettings& control)
 {
     n = std::clamp (n, 0, maxChunk);
     const float dt = (float) n / sampleRate;
+    const auto& ctx = block.ctx;
     const float* snapshot = ctx.params;
 
-    // Pass 1 with the sources of the previous chunk drives the envelopes and LFOs; pass 2 with the
-    // fresh sources drives everything else. Without a connection both are the snapshot itself.
-    if (sourcesWatched)
-        settleSources();
-    ParamValues firstPassValues;
-    const float* firstPass = modulatedVoiceParams (snapshot, ctx.connections, ctx.numConnections, sources.data(), firstPassValues);
-
-    std::array<float, 4> env {}, lfo {};
+    // The new sources go straight into place: pass 1 above has read the old ones already.
     for (int k = 0; k < 4; ++k)
-        env[(size_t) k] = advanceEnvelope (envelopes[(size_t) k], dt, envelopeSettingsFromParams (firstPass, k));
+        sources[(size_t) (ModSource::env1 + k)] = advanceEnvelope (envelopes[(size_t) k], dt, control.envelopes[(size_t) k]);
     for (int k = 0; k < 4; ++k)
     {
         auto& state = lfos[(size_t) k];
         auto& deferred = deferredLfos[(size_t) k];
-        const auto settings = lfoSettingsFromParams (firstPass, k);
+        const auto& settings = control.lfos[(size_t) k];
         // A drawn shape is read when evaluated and may be redrawn meanwhile, so it is never put off.
-        if (! sourcesWatched && settings.smooth <= 0.001f && settings.shape != LfoShape::custom)
+        // A deferred LFO keeps its last evaluated value in the sources until it is settled.
+        if (! block.sourcesWatched && settings.smooth <= 0.001f && settings.shape != LfoShape::custom)
         {
             state.elapsed += dt;
             deferred = { true, state.elapsed, settings, ctx.customShapes[k], t, ctx.tempo };
-            lfo[(size_t) k] = sources[(size_t) (ModSource::lfo1 + k)];
             continue;
         }
         settleLfo (k);
-        lfo[(size_t) k] = evaluateLfo (state, dt, settings, ctx.customShapes[k], t, ctx.tempo);
+        sources[(size_t) (ModSource::lfo1 + k)] = evaluateLfo (state, dt, settings, ctx.customShapes[k], t, ctx.tempo);
     }
 
     sources[ModSource::none] = 0.0f;
     for (int k = 0; k < 4; ++k)
-    {
-        sources[(size_t) (ModSource::env1 + k)] = env[(size_t) k];
-        sources[(size_t) (ModSource::lfo1 + k)] = lfo[(size_t) k];
         sources[(size_t) (ModSource::macro1 + k)] = snapshot[(rows.firstMacro + k)];
-    }
     sources[ModSource::velocity] = velocitySource;
     sources[ModSource::note] = std::clamp ((pitch - 60.0f) / 48.0f, -1.0f, 1.0f);
     sources[ModSource::modWheel] = ctx.modWheel;
@@ -283,7 +301,9 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const BlockContext& ctx, doub
     sources[ModSource::random] = randomSource;
 
     ParamValues secondPassValues;
-    const float* P = modulatedVoiceParams (snapshot, ctx.connections, ctx.numConnections, sources.data(), secondPassValues);
+    const float* P = block.followsSnapshot
+        ? snapshot
+        : modulatedVoiceParams (snapshot, ctx.connections, ctx.numConnections, sources.data(), secondPassValues);
 
     stepGlide (dt, snapshot[rows.portaCurve]);
 
@@ -314,7 +334,7 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const BlockContext& ctx, doub
                                        modulator, keptA.data());
         }
         else
-            silence (keptA, n);
+            silenceChunk (keptA);
     };
     const auto renderB = [&] (const float* modulator)
     {
@@ -332,7 +352,7 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const BlockContext& ctx, doub
                                        modulator, keptB.data());
         }
         else
-            silence (keptB, n);
+            silenceChunk (keptB);
     };
 
     const bool aNeedsB = needsOther (a);
@@ -382,7 +402,7 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const BlockContext& ctx, doub
     }
 
     const float v = snapshot[rows.velAmp];
-    buses.amplitude = (v * velocitySource + (1.0f - v)) * env[0] * 0.85f;
+    buses.amplitude = (v * velocitySource + (1.0f - v)) * sources[ModSource::env1] * 0.85f;
 }
 
 namespace

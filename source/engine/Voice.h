@@ -37,6 +37,14 @@ struct PitchFrequency
     }
 };
 
+// Zeros a chunk of samples. Copying a silent chunk compiles to a few vector stores, where a fill
+// becomes a string instruction that takes longer to start than the stores take to run.
+inline void silenceChunk (std::array<float, 32>& samples)
+{
+    static constexpr std::array<float, 32> silent {};
+    std::copy_n (silent.begin(), silent.size(), samples.begin());
+}
+
 // One chunk of a voice between its sources and its output: the filter bus and the direct bus,
 // and what the filter and the amplifier need. A bus is cleared when the first source is added to
 // it; one that no source reaches is left out of the sum (adding zeros changes nothing).
@@ -44,6 +52,8 @@ struct VoiceBuses
 {
     static constexpr int maxChunk = 32;
 
+    // The filter bus's right channel directly follows its left one: the filters of several voices
+    // run in place on buses laid out so.
     std::array<float, maxChunk> filterLeft, filterRight, directLeft, directRight;
     bool filterBusUsed = false;
     bool directBusUsed = false;
@@ -69,8 +79,8 @@ struct VoiceBuses
         auto& r = toFilter ? filterRight : directRight;
         if (! used)
         {
-            l.fill (0.0f);
-            r.fill (0.0f);
+            silenceChunk (l);
+            silenceChunk (r);
             used = true;
         }
         return { l.data(), r.data() };
@@ -86,6 +96,29 @@ struct DeferredLfo
     const float* custom = nullptr;
     double time = 0.0;
     double tempo = 0.0;
+};
+
+// The envelope and LFO settings of one chunk.
+struct ControlSettings
+{
+    std::array<EnvelopeSettings, 4> envelopes {};
+    std::array<LfoSettings, 4> lfos {};
+};
+
+ControlSettings controlSettingsFromParams (const float* params);
+
+// What the voices of a rendered segment take from its context in the same way, worked out once.
+struct VoiceBlock
+{
+    explicit VoiceBlock (const BlockContext& context, bool watched = true);
+
+    const BlockContext& ctx;
+    // A connection reads the voices' sources, so their LFOs are evaluated every chunk.
+    bool sourcesWatched;
+    // No connection reaches a voice parameter: every voice reads the snapshot itself, and its
+    // envelope and LFO settings are these in every chunk.
+    bool followsSnapshot;
+    ControlSettings snapshotControl;
 };
 
 // One note: its allocation state, modulation sources, envelopes, LFOs, oscillators and the chunk
@@ -146,11 +179,13 @@ struct alignas (32) Voice
     // The two halves of render, for an engine that runs the filters of all voices together:
     // the control step and the sound sources into cleared buses (n <= 32) ...
     //
-    // Unless the sources are watched (by a modulation connection, or as the voice the editor is
-    // shown), an LFO without smoothing whose value nothing reads is only advanced: its value
-    // depends on nothing but its clock and settings, so settleSources() works out the last one
-    // when it is wanted, exactly as evaluating it every chunk would have.
-    void renderBuses (VoiceBuses& buses, int n, const BlockContext& ctx, double t, bool sourcesWatched = true);
+    // Unless the sources are watched (by a modulation connection), an LFO without smoothing whose
+    // value nothing reads is only advanced: its value depends on nothing but its clock and
+    // settings, so settleSources() works out the last one when it is wanted (for the editor, or
+    // when a connection appears), exactly as evaluating it every chunk would have.
+    void renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, double t);
+    // The same with the chunk's envelope and LFO settings worked out.
+    void renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, double t, const ControlSettings& control);
 
     // Brings the LFO sources and states up to date with any values left unevaluated.
     void settleSources();

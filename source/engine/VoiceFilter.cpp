@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -433,32 +434,94 @@ struct LadderLanes
     float alpha[lanes], gamma1[lanes], gamma2[lanes], gamma3[lanes], gamma4[lanes];
     float driveGain[lanes], makeUp[lanes], fatCoefficient[lanes], fatGain[lanes], mix[lanes];
     float s1[lanes], s2[lanes], s3[lanes], s4[lanes], feedback[lanes], fat[lanes];
-    float signal[maxChunk][lanes];
+    // The channels each pair of lanes filters in place: the left one, and the right one a chunk
+    // after it. Lanes past the voices work on silence of their own.
+    float* channels[lanes / 2];
 };
 
-// runCore with LadderCore, lane by lane.
+// The running values of a group of lanes, kept apart from the block so that they can stay in
+// registers across the samples.
+template <int width>
+struct LadderRunning
+{
+    float s1[width], s2[width], s3[width], s4[width], feedback[width], fat[width];
+};
+
+template <int width, int lanes>
+inline void loadRunning (LadderRunning<width>& r, const LadderLanes<lanes>& L, int first)
+{
+    for (int l = 0; l < width; ++l)
+    {
+        r.s1[l] = L.s1[first + l];
+        r.s2[l] = L.s2[first + l];
+        r.s3[l] = L.s3[first + l];
+        r.s4[l] = L.s4[first + l];
+        r.feedback[l] = L.feedback[first + l];
+        r.fat[l] = L.fat[first + l];
+    }
+}
+
+template <int width, int lanes>
+inline void storeRunning (const LadderRunning<width>& r, LadderLanes<lanes>& L, int first)
+{
+    for (int l = 0; l < width; ++l)
+    {
+        L.s1[first + l] = r.s1[l];
+        L.s2[first + l] = r.s2[l];
+        L.s3[first + l] = r.s3[l];
+        L.s4[first + l] = r.s4[l];
+        L.feedback[first + l] = r.feedback[l];
+        L.fat[first + l] = r.fat[l];
+    }
+}
+
+// runCore with LadderCore for one sample of a group of lanes.
+template <bool twelveDbTap, bool driven, int width, int lanes>
+inline void ladderLanesStep (const LadderLanes<lanes>& L, LadderRunning<width>& r, int first, float* signal)
+{
+    for (int i = 0; i < width; ++i)
+    {
+        const int l = first + i;
+        LadderCoefficients c {};
+        c.G = L.G[l];
+        c.inputScale = L.inputScale[l];
+        c.feedbackScale = L.feedbackScale[l];
+        c.tapGain = L.tapGain[l];
+        c.alpha = L.alpha[l];
+        c.gamma1 = L.gamma1[l];
+        c.gamma2 = L.gamma2[l];
+        c.gamma3 = L.gamma3[l];
+        c.gamma4 = L.gamma4[l];
+        const float dry = signal[l];
+        const float u = driven ? lane::softClip (dry * L.driveGain[l]) * L.makeUp[l] : dry;
+        const float y = ladderStep<twelveDbTap> (c, r.s1[i], r.s2[i], r.s3[i], r.s4[i], r.feedback[i], u);
+        r.fat[i] += (u - r.fat[i]) * L.fatCoefficient[l];
+        signal[l] = dry + (y + L.fatGain[l] * r.fat[i] - dry) * L.mix[l];
+    }
+}
+
+// Each sample gathers one value of every channel into a row, filters the row and puts it back.
+// The filter's recursion waits on its own results, so the gathering fills otherwise idle cycles.
 template <bool twelveDbTap, bool driven, int lanes>
 void runLadderLanes (LadderLanes<lanes>& L, int n)
 {
+    constexpr int width = lanes % 8 == 0 ? 8 : 4;
+    constexpr int groups = lanes / width;
+    LadderRunning<width> running[groups];
+    for (int g = 0; g < groups; ++g)
+        loadRunning (running[g], L, g * width);
     for (int j = 0; j < n; ++j)
+    {
+        float signal[lanes];
         for (int l = 0; l < lanes; ++l)
-        {
-            LadderCoefficients c {};
-            c.G = L.G[l];
-            c.inputScale = L.inputScale[l];
-            c.feedbackScale = L.feedbackScale[l];
-            c.tapGain = L.tapGain[l];
-            c.alpha = L.alpha[l];
-            c.gamma1 = L.gamma1[l];
-            c.gamma2 = L.gamma2[l];
-            c.gamma3 = L.gamma3[l];
-            c.gamma4 = L.gamma4[l];
-            const float dry = L.signal[j][l];
-            const float u = driven ? lane::softClip (dry * L.driveGain[l]) * L.makeUp[l] : dry;
-            const float y = ladderStep<twelveDbTap> (c, L.s1[l], L.s2[l], L.s3[l], L.s4[l], L.feedback[l], u);
-            L.fat[l] += (u - L.fat[l]) * L.fatCoefficient[l];
-            L.signal[j][l] = dry + (y + L.fatGain[l] * L.fat[l] - dry) * L.mix[l];
-        }
+            signal[l] = L.channels[l / 2][(l % 2) * maxChunk + j];
+        for (int g = 0; g < groups; ++g)
+            ladderLanesStep<twelveDbTap, driven> (L, running[g], g * width, signal);
+        for (int l = 0; l < lanes; ++l)
+            L.channels[l / 2][(l % 2) * maxChunk + j] = signal[l];
+    }
+    for (int g = 0; g < groups; ++g)
+        storeRunning (running[g], L, g * width);
 }
 
 template <bool twelveDbTap, bool driven, int lanes>
@@ -476,19 +539,35 @@ void runLadderLanesOnBest (LadderLanes<lanes>& L, int n)
         runLadderLanes<twelveDbTap, driven, lanes> (L, n);
 }
 
+// Whether the job's right channel starts a chunk after its left one, as in a voice's buses.
+bool rightFollowsLeft (const FilterJob& job)
+{
+    const auto left = reinterpret_cast<std::uintptr_t> (job.left);
+    return reinterpret_cast<std::uintptr_t> (job.right) == left + maxChunk * sizeof (float);
+}
+
 template <int lanes>
 void runLadderGroup (int kind, FilterJob* const* jobs, int voices, int n)
 {
+    // Groups are sized to the voices, so at most one voice's pair of lanes is left over.
     LadderLanes<lanes> L;
+    float silence[2 * maxChunk];
+    if (2 * voices < lanes)
+    {
+        std::fill_n (silence, n, 0.0f);
+        std::fill_n (silence + maxChunk, n, 0.0f);
+        L.channels[voices] = silence;
+    }
     for (int l = 2 * voices; l < lanes; ++l)
     {
         L.G[l] = L.inputScale[l] = L.feedbackScale[l] = L.tapGain[l] = 0.0f;
         L.alpha[l] = L.gamma1[l] = L.gamma2[l] = L.gamma3[l] = L.gamma4[l] = 0.0f;
         L.driveGain[l] = L.makeUp[l] = L.fatCoefficient[l] = L.fatGain[l] = L.mix[l] = 0.0f;
         L.s1[l] = L.s2[l] = L.s3[l] = L.s4[l] = L.feedback[l] = L.fat[l] = 0.0f;
-        for (int j = 0; j < n; ++j)
-            L.signal[j][l] = 0.0f;
     }
+
+    // A voice whose right channel does not follow its left one is filtered in a copy that does.
+    float copies[maxLadderVoices][2 * maxChunk];
 
     for (int v = 0; v < voices; ++v)
     {
@@ -522,10 +601,12 @@ void runLadderGroup (int kind, FilterJob* const* jobs, int voices, int n)
             L.feedback[l] = ladderFeedback (state, ch, c);
             L.fat[l] = state.fat[(size_t) ch];
         }
-        for (int j = 0; j < n; ++j)
+        L.channels[v] = job.left;
+        if (! rightFollowsLeft (job))
         {
-            L.signal[j][2 * v] = job.left[j];
-            L.signal[j][2 * v + 1] = job.right[j];
+            std::copy_n (job.left, n, copies[v]);
+            std::copy_n (job.right, n, copies[v] + maxChunk);
+            L.channels[v] = copies[v];
         }
     }
 
@@ -549,10 +630,10 @@ void runLadderGroup (int kind, FilterJob* const* jobs, int voices, int n)
             state.ladderFeedbackG = L.G[l];
             state.fat[(size_t) ch] = L.fat[l];
         }
-        for (int j = 0; j < n; ++j)
+        if (L.channels[v] != job.left)
         {
-            job.left[j] = L.signal[j][2 * v];
-            job.right[j] = L.signal[j][2 * v + 1];
+            std::copy_n (L.channels[v], n, job.left);
+            std::copy_n (L.channels[v] + maxChunk, n, job.right);
         }
         applyBalance (job.left, job.right, n, job.settings.pan);
     }

@@ -104,5 +104,6 @@ void reset (FilterState& state);
 void process (FilterState& state, float* left, float* right, int n, const FilterSettings& settings);
 
 // Filters n samples of every job, with the same result as process() on each. Ladder jobs of the
-// same type and drive switch run side by side, several voices per vector instruction.
+// same type and drive switch run side by side, several voices per vector instruction, in place
+// when a job's right channel starts 32 samples after its left one (as in a voice's buses).
 void processAll (FilterJob* jobs, int count, int n);

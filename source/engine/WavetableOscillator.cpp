@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 // The unison copies are rendered side by side: every per-sample step is a loop over the copies
 // (the "lanes") that the compiler turns into vector instructions, and each step of the chunk
@@ -342,6 +343,145 @@ LANE_WIDE_KERNEL void renderCopiesWide (CopyLanes<lanes>& copies, const Wavetabl
     renderCopies<lanes> (copies, table, ramps, twoFrames, belowOneCycle, warp1, warp2, sumLeft, sumRight, n);
 }
 
+// Where a morph position falls: the first frame read and the fraction towards the next one (0
+// when the position lies on a frame, which is then read alone).
+struct FramePoint
+{
+    int frame;
+    float fraction;
+};
+
+inline FramePoint framePointOf (const Wavetable& table, float position)
+{
+    const float p = (float) (table.frameCount - 1) * std::clamp (position, 0.0f, 1.0f);
+    int f = std::clamp ((int) p, 0, std::max (table.frameCount - 2, 0));
+    float fraction = p - (float) f;
+    if (fraction >= 1.0f)
+    {
+        ++f;
+        fraction = 0.0f;
+    }
+    return { f, fraction };
+}
+
+// One chunk of a single copy without warps at a steady morph position, the plainest and most
+// common oscillator.
+struct PlainCopyChunk
+{
+    const float* levelSamples;
+    int size, frameStride;
+    float frameFraction, leftGain, rightGain, levelFrom, levelTo, norm;
+    float* left;
+    float* right;
+    float* monoOut;
+    int n;
+};
+
+// After the phase chain, each sample's read, gains, level and outputs take one pass across the
+// samples; every value is the general path's, step by step.
+template <bool twoFrames, bool rampedLevel, bool withMono>
+void renderPlainCopy (const PlainCopyChunk& c, float& phaseState, float increment, bool belowOneCycle)
+{
+    float phase[maxChunk];
+    CopyLanes<1> copy;
+    copy.phase[0] = phaseState;
+    copy.increment[0] = increment;
+    if (belowOneCycle)
+        advancePhases<1, true> (copy, reinterpret_cast<LaneRows<1>&> (phase), c.n);
+    else
+        advancePhases<1, false> (copy, reinterpret_cast<LaneRows<1>&> (phase), c.n);
+    phaseState = copy.phase[0];
+
+    const float* samples = c.levelSamples;
+    const float size = (float) c.size;
+    const int32_t mask = c.size - 1;
+    float value[maxChunk];
+    for (int j = 0; j < c.n; ++j)
+    {
+        const float x = phase[j] * size;
+        const int32_t i = (int32_t) x;
+        const float fraction = x - (float) i;
+        const int32_t first = i & mask;
+        const int32_t second = (i + 1) & mask;
+        const float near = samples[first] + (samples[second] - samples[first]) * fraction;
+        if constexpr (twoFrames)
+        {
+            const float a = samples[first + c.frameStride];
+            const float far = a + (samples[second + c.frameStride] - a) * fraction;
+            value[j] = near + (far - near) * c.frameFraction;
+        }
+        else
+            value[j] = near;
+    }
+
+    const float steadyLevel = c.levelFrom * c.norm;
+    for (int j = 0; j < c.n; ++j)
+    {
+        const float sumLeft = value[j] * c.leftGain;
+        const float sumRight = value[j] * c.rightGain;
+        const float level = rampedLevel ? (c.levelFrom + (c.levelTo - c.levelFrom) * ((float) (j + 1) / (float) c.n)) * c.norm
+                                        : steadyLevel;
+        c.left[j] += sumLeft * level;
+        c.right[j] += sumRight * level;
+        if constexpr (withMono)
+            c.monoOut[j] = c.norm * (0.5f * (sumLeft + sumRight));
+    }
+}
+
+// The frame, increment and level of a single copy change only with its table, position and
+// pitch, so they are kept from one chunk to the next.
+const PlainReading& plainReadingFor (WavetableOscState& state, const Wavetable& table, const WavetableOscSettings& s)
+{
+    auto& r = state.plainReading;
+    const float pitchRatio = state.spread.pitchRatio[0];
+    if (r.table == &table && r.position == s.position && r.frequency == s.frequency && r.sampleRate == state.sampleRate
+        && r.pitchRatio == pitchRatio)
+        return r;
+
+    const auto point = framePointOf (table, s.position);
+    const int lastFrame = point.fraction > 0.0f ? point.frame + 1 : point.frame;
+    r = { &table, s.position, s.frequency, state.sampleRate, pitchRatio, point.frame, point.fraction,
+          pitchRatio * s.frequency / state.sampleRate, 0 };
+    r.level = oscillatorMipLevel (r.increment, table.topHarmonicOf (point.frame, lastFrame));
+    return r;
+}
+
+void renderPlainCopy (WavetableOscState& state, const Wavetable& table, const WavetableOscSettings& s, float previousLevel,
+                      float* left, float* right, float* monoOut, int n)
+{
+    const auto& spread = state.spread;
+    const auto& reading = plainReadingFor (state, table, s);
+    const PlainCopyChunk chunk { table.level (reading.frame, reading.level), table.levelSize[(size_t) reading.level],
+                                 table.frameStride, reading.frameFraction, spread.leftGain[0], spread.rightGain[0],
+                                 previousLevel, s.level, spread.norm, left, right, monoOut, n };
+    float& phase = state.phases[0];
+    const bool belowOneCycle = reading.increment < 1.0f && phase >= 0.0f && phase < 1.0f;
+
+    const auto run = [&] (auto twoFrames, auto rampedLevel, auto withMono)
+    {
+        renderPlainCopy<decltype (twoFrames)::value, decltype (rampedLevel)::value, decltype (withMono)::value> (
+            chunk, phase, reading.increment, belowOneCycle);
+    };
+    const auto withMono = [&] (auto twoFrames, auto rampedLevel)
+    {
+        if (monoOut != nullptr)
+            run (twoFrames, rampedLevel, std::true_type {});
+        else
+            run (twoFrames, rampedLevel, std::false_type {});
+    };
+    const auto rampedLevel = [&] (auto twoFrames)
+    {
+        if (previousLevel != s.level)
+            withMono (twoFrames, std::true_type {});
+        else
+            withMono (twoFrames, std::false_type {});
+    };
+    if (reading.frameFraction > 0.0f)
+        rampedLevel (std::true_type {});
+    else
+        rampedLevel (std::false_type {});
+}
+
 // Spread position, gain and pan of every copy, and the normalisation, for new unison settings.
 void updateSpread (UnisonSpread& spread, const WavetableOscSettings& s, int unison)
 {
@@ -375,7 +515,7 @@ void updateSpread (UnisonSpread& spread, const WavetableOscSettings& s, int unis
 
 template <int lanes>
 void render (WavetableOscState& state, const Wavetable& table, const SampleRamps& ramps, bool twoFrames,
-             const WavetableOscSettings& s, int unison, float* sumLeft, float* sumRight, int n)
+             int topHarmonic, const WavetableOscSettings& s, int unison, float* sumLeft, float* sumRight, int n)
 {
     const float bandwidth = std::clamp (warpBandwidth (s.warp1Mode, s.warp1Amount) * warpBandwidth (s.warp2Mode, s.warp2Amount), 1.0f, 32.0f);
     const auto& spread = state.spread;
@@ -387,7 +527,7 @@ void render (WavetableOscState& state, const Wavetable& table, const SampleRamps
     {
         const bool plays = i < unison;
         const float increment = plays ? spread.pitchRatio[(size_t) i] * s.frequency / state.sampleRate : 0.0f;
-        const int level = plays ? oscillatorMipLevel (increment * bandwidth) : silentLevel;
+        const int level = plays ? oscillatorMipLevel (increment * bandwidth, topHarmonic) : silentLevel;
         silentLevel = level;
 
         copies.phase[i] = state.phases[(size_t) i];
@@ -415,6 +555,7 @@ void resetOscillator (WavetableOscState& state)
     state.phases.fill (0.0f);
     state.randomDraws.fill (0.0f);
     state.started = false;
+    state.plainReading = {};
 }
 
 void drawPhases (WavetableOscState& state, float startPhase, float randomness, juce::Random& random)
@@ -427,6 +568,7 @@ void drawPhases (WavetableOscState& state, float startPhase, float randomness, j
         state.phases[i] = phase - std::floor (phase);
     }
     state.started = false;
+    state.plainReading = {};
 }
 
 float warpBandwidth (int32_t mode, float x)
@@ -478,11 +620,14 @@ float amplitudeWarp (int32_t mode, float s, float x, float t, float v)
     }
 }
 
-int oscillatorMipLevel (float cyclesPerSample)
+int oscillatorMipLevel (float cyclesPerSample, int topHarmonic)
 {
-    // Level L keeps 512 >> L harmonics: the first level whose top harmonic stays at or below 0.45
-    // of the rate, i.e. the smallest L with 512 · rate / 0.45 <= 2^L.
+    // Level L keeps min(512 >> L, topHarmonic) harmonics: level 0 when the frames' own top
+    // harmonic stays at or below 0.45 of the rate, otherwise the first level whose top harmonic
+    // does, i.e. the smallest L with 512 · rate / 0.45 <= 2^L.
     const double rate = std::clamp ((double) cyclesPerSample, 0.00001, 0.49);
+    if (std::clamp (topHarmonic, 1, Wavetable::allHarmonics) * rate <= 0.45)
+        return 0;
     const double widest = 512.0 * rate / 0.45;
     int level = 0;
     while (level < MipLayout::numLevels - 1 && widest > (double) (1 << level))
@@ -503,6 +648,12 @@ void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table
 
     const int unison = std::clamp ((int) s.unison, 1, WavetableOscState::maxUnison);
     updateSpread (state.spread, s, unison);
+    if (unison == 1 && s.warp1Mode == WarpMode::off && s.warp2Mode == WarpMode::off && prev.position == s.position)
+    {
+        renderPlainCopy (state, table, s, prev.level, left, right, monoOut, n);
+        state.previous = s;
+        return;
+    }
     const float norm = state.spread.norm;
     const bool modulated = modulator != nullptr && (WarpMode::usesModulator (s.warp1Mode) || WarpMode::usesModulator (s.warp2Mode));
 
@@ -537,21 +688,17 @@ void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table
         for (float& v : ramps.modulator)
             v = 0.0f;
 
+    // The frames read over the chunk, whose richest one decides how fine a level may be played.
     bool twoFrames = false;
-    const int lastPair = std::max (table.frameCount - 2, 0);
+    int firstFrame = table.frameCount, lastFrame = 0;
     const auto frameAt = [&] (int j, float position)
     {
-        const float p = (float) (table.frameCount - 1) * std::clamp (position, 0.0f, 1.0f);
-        int f = std::clamp ((int) p, 0, lastPair);
-        float fraction = p - (float) f;
-        if (fraction >= 1.0f)
-        {
-            ++f;
-            fraction = 0.0f;
-        }
-        ramps.frameOffset[j] = f * table.frameStride;
-        ramps.frameFraction[j] = fraction;
-        twoFrames = twoFrames || fraction > 0.0f;
+        const auto point = framePointOf (table, position);
+        ramps.frameOffset[j] = point.frame * table.frameStride;
+        ramps.frameFraction[j] = point.fraction;
+        twoFrames = twoFrames || point.fraction > 0.0f;
+        firstFrame = std::min (firstFrame, point.frame);
+        lastFrame = std::max (lastFrame, point.fraction > 0.0f ? point.frame + 1 : point.frame);
     };
     if (prev.position == s.position && n > 0)
     {
@@ -566,14 +713,16 @@ void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table
         for (int j = 0; j < n; ++j)
             frameAt (j, prev.position + (s.position - prev.position) * ramp[j]);
 
+    const int topHarmonic = table.topHarmonicOf (firstFrame, lastFrame);
+
     float sumLeft[maxChunk], sumRight[maxChunk];
     switch (unison == 1 ? 0 : (unison + 3) / 4)
     {
-        case 0: render<1> (state, table, ramps, twoFrames, s, unison, sumLeft, sumRight, n); break;
-        case 1: render<4> (state, table, ramps, twoFrames, s, unison, sumLeft, sumRight, n); break;
-        case 2: render<8> (state, table, ramps, twoFrames, s, unison, sumLeft, sumRight, n); break;
-        case 3: render<12> (state, table, ramps, twoFrames, s, unison, sumLeft, sumRight, n); break;
-        default: render<16> (state, table, ramps, twoFrames, s, unison, sumLeft, sumRight, n); break;
+        case 0: render<1> (state, table, ramps, twoFrames, topHarmonic, s, unison, sumLeft, sumRight, n); break;
+        case 1: render<4> (state, table, ramps, twoFrames, topHarmonic, s, unison, sumLeft, sumRight, n); break;
+        case 2: render<8> (state, table, ramps, twoFrames, topHarmonic, s, unison, sumLeft, sumRight, n); break;
+        case 3: render<12> (state, table, ramps, twoFrames, topHarmonic, s, unison, sumLeft, sumRight, n); break;
+        default: render<16> (state, table, ramps, twoFrames, topHarmonic, s, unison, sumLeft, sumRight, n); break;
     }
 
     for (int j = 0; j < n; ++j)

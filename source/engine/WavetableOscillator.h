@@ -59,6 +59,19 @@ struct UnisonSpread
     float norm = 1.0f;
 };
 
+// Where a single copy without warps reads its table, kept from chunk to chunk while the table,
+// morph position and pitch stay the same.
+struct PlainReading
+{
+    // The table it was worked out for; none until the first chunk and after a reset.
+    const Wavetable* table = nullptr;
+    float position = 0.0f, frequency = 0.0f, sampleRate = 0.0f, pitchRatio = 0.0f;
+    int32_t frame = 0;
+    float frameFraction = 0.0f;
+    float increment = 0.0f;
+    int32_t level = 0;
+};
+
 struct WavetableOscState
 {
     static constexpr int maxUnison = UnisonSpread::maxUnison;
@@ -69,6 +82,7 @@ struct WavetableOscState
     WavetableOscSettings previous {};
     bool started = false;
     UnisonSpread spread {};
+    PlainReading plainReading {};
 };
 
 void resetOscillator (WavetableOscState& state);
@@ -82,9 +96,10 @@ float warpBandwidth (int32_t mode, float amount);
 float phaseWarp (int32_t mode, float t, float amount, float modulator);
 float amplitudeWarp (int32_t mode, float s, float amount, float phase, float modulator);
 
-// The mip level for a copy advancing cyclesPerSample (already widened by the warps): the same
-// choice as the table's read rule, found by comparing with the level limits instead of a logarithm.
-int oscillatorMipLevel (float cyclesPerSample);
+// The mip level for a copy advancing cyclesPerSample (already widened by the warps) through frames
+// that hold harmonics up to topHarmonic: the same choice as the table's read rule, found by
+// comparing with the level limits instead of a logarithm.
+int oscillatorMipLevel (float cyclesPerSample, int topHarmonic);
 
 // Renders n <= 32 samples: adds the stereo output, writes the level-free mono output when given.
 void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table, float* left, float* right, int n,

@@ -9,6 +9,8 @@ namespace
 {
 constexpr double normalisedPeak = 0.98;
 constexpr double silencePeak = 1e-9;
+// Harmonics this far below the strongest one are left out of a frame's top harmonic.
+constexpr double negligibleHarmonic = 1e-5;
 
 // Half the roll-off weight of every kept harmonic, per level: a harmonic of amplitude a becomes
 // bins k and n - k of a/2 each, which the inverse transform sums to a cosine of amplitude a.
@@ -45,6 +47,7 @@ Wavetable emptyTable (const juce::String& name, int32_t category, int frameCount
     table.category = category;
     table.frameCount = frameCount;
     table.samples.reserve ((size_t) frameCount * MipLayout::frameStride);
+    table.topHarmonic.reserve ((size_t) frameCount);
     return table;
 }
 
@@ -53,6 +56,13 @@ float* appendFrame (Wavetable& table)
     const size_t start = table.samples.size();
     table.samples.resize (start + (size_t) table.frameStride);
     return table.samples.data() + start;
+}
+
+void appendRenderedFrame (Wavetable& table, LevelRenderer& renderer, const HarmonicSpectrum& spectrum)
+{
+    float* frame = appendFrame (table);
+    renderer.renderFrame (spectrum, frame);
+    table.topHarmonic.push_back (renderer.highestHarmonic (frame));
 }
 } // namespace
 
@@ -94,6 +104,22 @@ void LevelRenderer::renderFrame (const HarmonicSpectrum& spectrum, float* destin
         destinationFrame[i] = (float) (levelSamples[i] * gain);
 }
 
+int32_t LevelRenderer::highestHarmonic (const float* frame)
+{
+    const int size = MipLayout::levelSize[0];
+    std::copy_n (frame, size, levelSamples.begin());
+    realForwardFft (levelSamples.data(), bins.data(), size);
+
+    double largest = 0.0;
+    for (int k = 1; k <= Wavetable::allHarmonics; ++k)
+        largest = std::max (largest, std::abs (bins[(size_t) k]));
+    int32_t top = 1;
+    for (int k = 1; k <= Wavetable::allHarmonics; ++k)
+        if (std::abs (bins[(size_t) k]) > negligibleHarmonic * largest)
+            top = k;
+    return top;
+}
+
 Wavetable buildFromSpectra (const WavetableRecipe& recipe)
 {
     auto table = emptyTable (recipe.name, recipe.category, builtInFrameCount);
@@ -110,7 +136,7 @@ Wavetable buildFromSpectra (const WavetableRecipe& recipe)
         else
             analyser.analyse (recipe.waveform, x, spectrum);
         spectrum.bins[0] = {};
-        renderer.renderFrame (spectrum, appendFrame (table));
+        appendRenderedFrame (table, renderer, spectrum);
     }
     return table;
 }
@@ -122,6 +148,7 @@ Wavetable buildFromFrames (const std::vector<SourceFrame>& sourceFrames, const j
     if (sourceFrames.empty())
     {
         table.samples.resize ((size_t) frameCount * MipLayout::frameStride);
+        table.topHarmonic.assign ((size_t) frameCount, 1);
         return table;
     }
 
@@ -136,7 +163,7 @@ Wavetable buildFromFrames (const std::vector<SourceFrame>& sourceFrames, const j
         realForwardFft (source.data(), bins.data(), sourceFrameSize);
         for (int k = 1; k <= HarmonicSpectrum::highestHarmonic; ++k)
             spectrum.bins[(size_t) k] = bins[(size_t) k] * scale;
-        renderer.renderFrame (spectrum, appendFrame (table));
+        appendRenderedFrame (table, renderer, spectrum);
     }
     return table;
 }

@@ -19,6 +19,10 @@ public:
     // levels share the gain. A spectrum whose peak is not above 1e-9 is stored unscaled.
     void renderFrame (const HarmonicSpectrum& spectrum, float* destinationFrame);
 
+    // The highest harmonic a stored frame holds: the last of harmonics 1 to 512 of its level 0
+    // whose magnitude exceeds 1e-5 of the largest one; 1 for a silent frame.
+    int32_t highestHarmonic (const float* frame);
+
 private:
     // Renders the levels as 64-bit samples and returns the largest absolute sample of level 0.
     // The frame is rendered once and then scaled, which stores the same values as measuring the

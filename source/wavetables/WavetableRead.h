@@ -35,11 +35,16 @@ inline float readWavetable (const Wavetable& table, int level, float position, f
 }
 
 // The level to play for a wave advancing cyclesPerSample cycles per sample (already widened by
-// any warp): the lowest level whose highest harmonic, 512 >> level, stays at or below 0.45 of the
-// sample rate. Rates above 0.49 are treated as 0.49 and saturate at level 8.
-inline int mipLevelFor (float cyclesPerSample)
+// any warp) whose frames hold harmonics up to topHarmonic: level L carries harmonics 1 to
+// min(512 >> L, topHarmonic), and the choice is the lowest level whose highest one stays at or
+// below 0.45 of the sample rate. A wave that fits entirely plays level 0, whose long cycle leaves
+// the smallest images of linear reading. Rates above 0.49 are treated as 0.49 and saturate at
+// level 8.
+inline int mipLevelFor (float cyclesPerSample, int topHarmonic)
 {
     const double rate = std::clamp ((double) cyclesPerSample, 0.00001, 0.49);
+    if (std::clamp (topHarmonic, 1, Wavetable::allHarmonics) * rate <= 0.45)
+        return 0;
     const double octavesAboveLevel0 = std::log2 (512.0 * rate / 0.45);
     return std::clamp ((int) std::ceil (octavesAboveLevel0), 0, MipLayout::numLevels - 1);
 }

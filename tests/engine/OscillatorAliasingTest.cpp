@@ -13,8 +13,7 @@
 // Aliasing measured on the rendered audio: a note of oscillator A (everything else at its
 // default) is rendered by the engine at 48 kHz, and the spectrum of a steady stretch shows every
 // component that is not a harmonic of the note. Bright waves must keep those 32 dB below the
-// fundamental at high notes; a sine must keep them 80 dB down wherever linear reading of its
-// mip level allows that.
+// fundamental at high notes; a sine must keep them 80 dB down.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -118,25 +117,16 @@ TEST (OscillatorAliasing, BrightWavesKeepAliasesThirtyTwoDecibelsDown)
         }
 }
 
-TEST (OscillatorAliasing, SineIsCleanUpToTheImagesOfLinearReading)
+TEST (OscillatorAliasing, SineKeepsEverythingElseEightyDecibelsDown)
 {
-    // The mip level L follows the pitch (the first whose top harmonic, 512 >> L, stays at or
-    // below 0.45 of the rate), so the sine is read from S = 2048 >> L samples per cycle. Linear
-    // reading multiplies the spectrum by sinc², which leaves images of the fundamental at
-    // harmonics S - 1 and S + 1, at 1 / (S - 1)² and 1 / (S + 1)² of it; they fold back as
-    // non-harmonic tones. Nothing else may appear: below -80 dB where those images are lower.
+    // A sine holds harmonic 1 alone, so it is read from level 0 (2048 samples per cycle) at every
+    // one of these pitches: the images of linear reading sit near harmonics 2047 and 2049, at
+    // about 1 / 2047² (-132 dB) of the fundamental. A coarser level would leave them far higher
+    // (-47 dB for the 16 samples per cycle that the pitch alone would give note 108).
     for (const int note : { 48, 60, 69, 87, 99, 108 })
     {
-        const double rate = noteHz (note) / sampleRate;
-        int level = 0;
-        while (level < 8 && (512 >> level) * rate > 0.45)
-            ++level;
-        const double samplesPerCycle = 2048 >> level;
-        const double imageDb = -40.0 * std::log10 (samplesPerCycle - 1.0);
-        const double limitDb = std::max (-80.0, imageDb + 1.0);
-
         const auto s = analyse (renderNote (0, 0.0f, note), noteHz (note));
         EXPECT_GT (s.fundamentalDb, 20.0) << note;
-        EXPECT_LE (s.worstOtherDb, limitDb) << "note " << note << ": component at " << s.worstOtherHz << " Hz";
+        EXPECT_LE (s.worstOtherDb, -80.0) << "note " << note << ": component at " << s.worstOtherHz << " Hz";
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -375,10 +376,11 @@ TEST_F (SynthEngineTest, RendersExactlyWhatEachVoiceRendersAlone)
 
 TEST_F (SynthEngineTest, UnreadLfosGiveTheSameSourcesWhenFinallyRead)
 {
-    // Without connections only the newest voice's LFOs (and smoothed ones, which depend on their
-    // history) are evaluated every chunk. When the newest voice ends, an older one is shown, and
-    // when a connection appears, every voice's LFO values are read: each time they must equal
-    // evaluating every chunk, as a voice rendered alone does.
+    // Without connections only smoothed LFOs (which depend on their history) are evaluated every
+    // chunk; the others are worked out when the newest voice's sources are published. When the
+    // newest voice ends, an older one is shown, and when a connection appears, every voice's LFO
+    // values are read: each time they must equal evaluating every chunk, as a voice rendered alone
+    // does.
     set ("e1_release", 1.0f);
     set ("l2_shape", 8.0f);
     set ("l3_mode", 2.0f);
@@ -450,4 +452,130 @@ TEST_F (SynthEngineTest, ModalOscillatorsSoundPublishBandsAndFree)
     off (60);
     render (3.0);
     EXPECT_EQ (count (isActive), 0);
+}
+
+TEST_F (SynthEngineTest, RandomSoundsRenderWhatEachVoiceRendersAlone)
+{
+    // The engine reads the block's shared settings once, puts off unread LFOs, plays single copies
+    // on a shorter path and filters the ladders of all voices together; a voice rendered on its
+    // own does none of that. Over random sounds and voice counts (which leave ladder lanes
+    // unused), with and without modulation connections, both must agree sample for sample.
+    juce::Random random (2024);
+    const auto pick = [&random] (std::initializer_list<float> values) { return *(values.begin() + random.nextInt ((int) values.size())); };
+    const ActiveConnection connections[] = {
+        { ModSource::lfo1, paramIndexOf ("a_pos"), 0.5f, true },
+        { ModSource::env1 + 1, paramIndexOf ("flt_cutoff"), -0.3f, false },
+        { ModSource::lfo1 + 1, paramIndexOf ("a_level"), 0.2f, true },
+    };
+
+    for (const bool wide : { false, true })
+    {
+        lane::allowWideVectors (wide);
+        for (int trial = 0; trial < 10; ++trial)
+        {
+            params = paramDefaults();
+            set ("a_uni", pick ({ 1.0f, 1.0f, 1.0f, 3.0f }));
+            set ("a_table", (float) random.nextInt (46));
+            set ("a_pos", pick ({ 0.0f, 0.5f, 0.37f, 1.0f }));
+            set ("a_level", 0.3f + 0.6f * random.nextFloat());
+            set ("a_warp1_mode", pick ({ 0.0f, 0.0f, 2.0f, 12.0f }));
+            set ("a_warp1", random.nextFloat());
+            set ("b_on", pick ({ 0.0f, 1.0f }));
+            set ("b_uni", pick ({ 1.0f, 2.0f }));
+            set ("b_pos", random.nextFloat());
+            set ("b_filter", pick ({ 0.0f, 1.0f }));
+            set ("sub_on", pick ({ 0.0f, 1.0f }));
+            set ("noise_on", pick ({ 0.0f, 1.0f }));
+            set ("flt_on", pick ({ 1.0f, 1.0f, 0.0f }));
+            set ("flt_type", pick ({ 0.0f, 0.0f, 1.0f, 2.0f, 10.0f, 14.0f }));
+            set ("flt_drive", pick ({ 0.0f, 0.5f }));
+            set ("flt_res", random.nextFloat());
+            set ("flt_cutoff", 200.0f + 8000.0f * random.nextFloat());
+            set ("flt_key", pick ({ 0.0f, 0.5f }));
+            set ("l1_rate", 0.5f + 10.0f * random.nextFloat());
+            set ("l2_shape", pick ({ 1.0f, 8.0f }));
+            set ("l2_smooth", pick ({ 0.0f, 0.3f }));
+            set ("e2_decay", 50.0f + 500.0f * random.nextFloat());
+            const int numConnections = (int) pick ({ 0.0f, 0.0f, 1.0f, 3.0f });
+            const int voices = 1 + random.nextInt (9);
+
+            engine->prepare (48000.0);
+            std::vector<std::unique_ptr<Voice>> alone;
+            float lastNote = -1.0f;
+            for (int v = 0; v < voices; ++v)
+            {
+                const int note = 30 + 7 * v + random.nextInt (6);
+                auto c = ctx();
+                engine->noteOn (note, 0.9f, c);
+                alone.push_back (std::make_unique<Voice>());
+                alone.back()->prepare (48000.0f, v + 1);
+                alone.back()->start (note, 0.9f, true, lastNote, c);
+                lastNote = (float) note;
+            }
+
+            double time = 0.0;
+            for (int block = 0; block < 6; ++block)
+            {
+                auto c = ctx();
+                c.connections = connections;
+                c.numConnections = numConnections;
+                const int n = 1 + random.nextInt (400);
+                if (block == 3)
+                {
+                    engine->releaseKey (alone[0]->note, c);
+                    alone[0]->release();
+                }
+                std::vector<float> left ((size_t) n, 0.0f), right ((size_t) n, 0.0f);
+                std::vector<float> expectedLeft ((size_t) n, 0.0f), expectedRight ((size_t) n, 0.0f);
+                engine->renderVoices (left.data(), right.data(), n, c);
+                for (auto& v : alone)
+                    for (int done = 0; v->active && done < n; done += Voice::maxChunk)
+                        v->render (expectedLeft.data() + done, expectedRight.data() + done, std::min (Voice::maxChunk, n - done),
+                                   c, time + (double) done / 48000.0);
+                time += n / 48000.0;
+                ASSERT_EQ (left, expectedLeft) << "trial " << trial << " block " << block << " wide " << wide;
+                ASSERT_EQ (right, expectedRight) << "trial " << trial << " block " << block << " wide " << wide;
+            }
+        }
+    }
+    lane::allowWideVectors (true);
+}
+
+TEST_F (SynthEngineTest, VoiceConnectionsActAsTheModulatedValue)
+{
+    // A connection from velocity (notes at full velocity) moves a voice parameter in its
+    // normalised range: the voices then sound exactly as with the parameter set to the moved
+    // value. A connection to a processor-level parameter leaves the voices as they are.
+    struct Case { const char* id; float value, amount, moved; };
+    const Case cases[] = {
+        { "a_level", 0.75f, -0.25f, 0.5f },
+        { "a_pos", 0.0f, 0.5f, 0.5f },
+        { "master_vol", 0.0f, -0.5f, 0.0f },
+    };
+    const auto renderNotes = [this] (const ActiveConnection* connection)
+    {
+        engine->prepare (48000.0);
+        auto c = ctx();
+        c.connections = connection;
+        c.numConnections = connection != nullptr ? 1 : 0;
+        engine->noteOn (57, 1.0f, c);
+        engine->noteOn (64, 1.0f, c);
+        std::vector<float> left (1536, 0.0f), right (1536, 0.0f);
+        for (int start = 0; start < 1536; start += 512)
+            engine->renderVoices (left.data() + start, right.data() + start, 512, c);
+        return left;
+    };
+
+    set ("flt_on", 1.0f);
+    for (const auto& c : cases)
+    {
+        set (c.id, c.value);
+        const auto unmodulated = renderNotes (nullptr);
+        const ActiveConnection fromVelocity { ModSource::velocity, paramIndexOf (c.id), c.amount, false };
+        const auto modulated = renderNotes (&fromVelocity);
+        set (c.id, c.moved);
+        EXPECT_EQ (modulated, renderNotes (nullptr)) << c.id;
+        EXPECT_EQ (modulated == unmodulated, c.moved == c.value) << c.id;
+        set (c.id, c.value);
+    }
 }

@@ -137,23 +137,82 @@ TEST (WavetableOscillator, DetuneSpreadsTheOuterCopies)
 
 TEST (WavetableOscillator, MipLevelKeepsTheHighestHarmonicBelowTheLimit)
 {
-    // The chosen level is the first whose top harmonic (512 >> L) times the increment stays at or
-    // below 0.45 cycles per sample.
-    for (const float increment : { 0.0001f, 0.00087f, 0.00088f, 0.001f, 0.003f, 0.01f, 0.02f, 0.1f, 0.2f, 0.3f, 0.45f, 2.0f })
+    // The oscillator's own choice agrees with the read rule's for every pitch and top harmonic.
+    for (const int top : { 1, 4, 64, 300, 512 })
+        for (const float increment : { 0.0001f, 0.00087f, 0.00088f, 0.001f, 0.003f, 0.0071f, 0.01f, 0.02f, 0.1f, 0.2f, 0.3f, 0.45f, 0.46f, 2.0f })
+            EXPECT_EQ (oscillatorMipLevel (increment, top), mipLevelFor (increment, top)) << increment << " " << top;
+
+    // The warps widen the rate before the choice: the frame's top harmonic times the widened
+    // rate must stay at or below 0.45 for level 0, otherwise the pitch decides.
+    struct Case { float increment; int top; int32_t mode; float amount; int level; };
+    const Case cases[] = {
+        // A sine synced sixteen times still fits (0.32), two harmonics no longer (0.64) and
+        // saturate; without the warp both fit.
+        { 0.02f, 1, WarpMode::sync, 1.0f, 0 },
+        { 0.02f, 2, WarpMode::sync, 1.0f, 8 },
+        { 0.02f, 2, WarpMode::off, 1.0f, 0 },
+        // Eight harmonics folded five times: 0.4 fits, 0.48 takes level 7 (four harmonics, 0.24).
+        { 0.01f, 8, WarpMode::fold, 1.0f, 0 },
+        { 0.012f, 8, WarpMode::fold, 1.0f, 7 },
+        // Every harmonic: sync at amount 1 moves four levels up from level 0.
+        { 0.0005f, 512, WarpMode::off, 0.0f, 0 },
+        { 0.0005f, 512, WarpMode::sync, 1.0f, 4 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (oscillatorMipLevel (c.increment * warpBandwidth (c.mode, c.amount), c.top), c.level)
+            << c.increment << " " << c.top << " " << c.mode;
+}
+
+namespace
+{
+// Five frames whose every sample of level L holds L + 1, so the output names the level read;
+// frame 2 holds every harmonic, the others a single one.
+Wavetable levelNamingTable()
+{
+    Wavetable t;
+    t.frameCount = 5;
+    t.samples.assign ((size_t) (5 * t.frameStride), 0.0f);
+    for (int f = 0; f < 5; ++f)
+        for (int level = 0; level < MipLayout::numLevels; ++level)
+            std::fill_n (t.samples.begin() + f * t.frameStride + t.levelOffset[(size_t) level], t.levelSize[(size_t) level],
+                         (float) (level + 1));
+    t.topHarmonic = { 1, 1, 512, 1, 1 };
+    return t;
+}
+} // namespace
+
+TEST (WavetableOscillator, MipLevelFollowsTheRichestFrameReadInTheChunk)
+{
+    // 0.1 cycles per sample: frames holding one harmonic play level 0, frame 2 level 7. Position
+    // k / 4 is frame k exactly; the first chunk holds the start position, the second moves.
+    const auto table = levelNamingTable();
+    struct Case { float from, to; int level; };
+    const Case cases[] = {
+        { 0.0f, 0.0f, 0 },     { 0.25f, 0.25f, 0 },  { 0.125f, 0.125f, 0 }, { 0.375f, 0.375f, 7 },
+        { 0.5f, 0.5f, 7 },     { 0.0f, 0.25f, 0 },   { 0.75f, 1.0f, 0 },
+        // Frame 2 is read during the chunk, so its level holds for the whole chunk.
+        { 0.25f, 0.5f, 7 },    { 0.5f, 0.75f, 7 },   { 0.0f, 1.0f, 7 },
+    };
+    for (const auto& c : cases)
     {
-        const int level = mipLevelFor (increment);
-        const float e = std::min (increment, 0.49f);
-        EXPECT_LE ((float) (512 >> level) * e, 0.45f * 1.0001f + (level == 8 ? 1.0f : 0.0f)) << increment;
-        if (level > 0)
-        {
-            EXPECT_GT ((float) (512 >> (level - 1)) * e, 0.45f * 0.9999f) << increment;
-        }
-        EXPECT_EQ (oscillatorMipLevel (increment), level) << "the oscillator's own choice agrees: " << increment;
+        WavetableOscState state;
+        auto s = settings (1, 0.0f, 0.0f, -1.0f);
+        s.frequency = 4800.0f;
+        s.position = c.from;
+        renderChunk (state, table, s);
+        s.position = c.to;
+        const auto r = renderChunk (state, table, s);
+        for (int j = 0; j < 32; ++j)
+            ASSERT_NEAR (r.left[(size_t) j], (float) (c.level + 1), 1e-5f) << c.from << " to " << c.to << " sample " << j;
     }
 
-    // Sync at amount 1 widens the spectrum sixteen times: four levels up.
-    const float inc = 0.0005f;
-    EXPECT_EQ (mipLevelFor (inc * warpBandwidth (WarpMode::sync, 1.0f)), mipLevelFor (inc) + 4);
+    // A table without the measurement is read as if every frame held every harmonic.
+    auto unmeasured = table;
+    unmeasured.topHarmonic.clear();
+    WavetableOscState state;
+    auto s = settings (1, 0.0f, 0.0f, -1.0f);
+    s.frequency = 4800.0f;
+    EXPECT_NEAR (renderChunk (state, unmeasured, s).left[0], 8.0f, 1e-5f);
 }
 
 TEST (WavetableOscillator, PhaseWarpFormulas)
@@ -337,6 +396,18 @@ struct ReferenceOscillator
         const auto takesModulator = [] (int m) { return m == WarpMode::fm || m == WarpMode::am || m == WarpMode::rm; };
         const bool modulated = modulator != nullptr && (takesModulator (s.warp1Mode) || takesModulator (s.warp2Mode));
 
+        // The richest of the frames read at any sample of the chunk decides the levels.
+        int top = 1;
+        for (int j = 0; j < n; ++j)
+        {
+            const float r = (float) (j + 1) / (float) n;
+            const float p = (float) (table.frameCount - 1) * std::clamp (previous.position + (s.position - previous.position) * r, 0.0f, 1.0f);
+            const int f = std::clamp ((int) p, 0, table.frameCount - 2);
+            top = std::max (top, table.topHarmonic[(size_t) f]);
+            if (p > (float) f)
+                top = std::max (top, table.topHarmonic[(size_t) f + 1]);
+        }
+
         std::array<float, 16> increment {}, gain {}, cosine {}, sine {};
         std::array<int, 16> level {};
         float squares = 0.0f;
@@ -344,7 +415,7 @@ struct ReferenceOscillator
         {
             const float c = u == 1 ? 0.0f : 2.0f * (float) i / (float) (u - 1) - 1.0f;
             increment[(size_t) i] = std::exp2 (c * span / 12.0f) * s.frequency / 48000.0f;
-            level[(size_t) i] = mipLevelFor (increment[(size_t) i] * k);
+            level[(size_t) i] = mipLevelFor (increment[(size_t) i] * k, top);
             const bool middle = u % 2 == 1 ? i == u / 2 : (i == u / 2 - 1 || i == u / 2);
             gain[(size_t) i] = u == 1 || middle ? 1.0f : s.blend;
             squares += gain[(size_t) i] * gain[(size_t) i];
@@ -380,9 +451,10 @@ struct ReferenceOscillator
                 sumLeft += value * gainNow * gain[(size_t) i] * cosine[(size_t) i];
                 sumRight += value * gainNow * gain[(size_t) i] * sine[(size_t) i];
                 sumMono += value * 0.5f * gain[(size_t) i] * (cosine[(size_t) i] + sine[(size_t) i]);
+                // One subtraction below a cycle per sample; above, whole cycles are dropped.
                 float next = phase + increment[(size_t) i];
                 if (next >= 1.0f)
-                    next -= 1.0f;
+                    next -= std::floor (next);
                 phases[(size_t) i] = next;
             }
             left[j] += sumLeft;
@@ -458,6 +530,68 @@ TEST (WavetableOscillator, MatchesThePlainAlgorithmForEveryWarpAndUnison)
                 for (int i = 0; i < c.unison; ++i)
                     EXPECT_EQ (state.phases[(size_t) i], reference.phases[(size_t) i]) << "copy " << i << " chunk " << chunk;
             }
+        }
+    }
+    lane::allowWideVectors (true);
+}
+
+TEST (WavetableOscillator, SingleCopyAtASteadyPositionMatchesThePlainAlgorithm)
+{
+    // A single copy without warps whose morph position holds from one chunk to the next takes a
+    // shorter path that keeps its reading between chunks: every change of table, position, pitch
+    // or level must still give the plain algorithm's output.
+    const auto& bank = wavetableBank();
+    const Wavetable* tables[] = { &bank.tableFor (0), &bank.tableFor (1) };
+    struct Step { int table; float position, frequency, level; int n; bool mono; };
+    const Step steps[] = {
+        { 0, 0.0f, 220.0f, 0.8f, 32, true },    // the sine frame: level 0 at any pitch
+        { 0, 0.0f, 220.0f, 0.8f, 32, false },   // the same reading again, no mono output
+        { 0, 0.0f, 4186.0f, 0.8f, 17, true },   // a new pitch
+        { 0, 0.0f, 4186.0f, 0.3f, 32, true },   // the level ramps
+        { 0, 0.5f, 4186.0f, 0.3f, 32, true },   // the position moves (the general path) ...
+        { 0, 0.5f, 4186.0f, 0.3f, 32, true },   // ... and holds between two frames
+        { 1, 0.5f, 4186.0f, 0.3f, 32, true },   // another table at the same position
+        { 1, 0.5f, 1000.0f, 0.3f, 1, true },
+        { 1, 1.0f, 1000.0f, 0.3f, 32, true },
+        { 1, 1.0f, 1000.0f, 0.3f, 32, true },   // on the last frame
+        { 1, 1.0f, 60000.0f, 0.9f, 32, true },  // above the sample rate: the phase wraps by whole cycles
+        { 1, 1.0f, 60000.0f, 0.9f, 32, true },
+        { 0, 0.25f, 330.0f, 0.0f, 32, true },   // silent, yet the mono output sounds
+        { 0, 0.25f, 330.0f, 0.0f, 32, true },
+    };
+
+    for (const bool wide : { false, true })
+    {
+        lane::allowWideVectors (wide);
+        WavetableOscState state;
+        state.sampleRate = 48000.0f;
+        ReferenceOscillator reference;
+        juce::Random random (5);
+        drawPhases (state, 0.7f, 0.0f, random);
+        std::copy (state.phases.begin(), state.phases.end(), reference.phases.begin());
+
+        for (size_t k = 0; k < std::size (steps); ++k)
+        {
+            const auto& step = steps[k];
+            WavetableOscSettings s;
+            s.position = step.position;
+            s.frequency = step.frequency;
+            s.level = step.level;
+            s.pan = 0.3f;
+            Rendered fast, plain;
+            renderWavetableOscillator (state, *tables[step.table], fast.left.data(), fast.right.data(), step.n, s, nullptr,
+                                       step.mono ? fast.mono.data() : nullptr);
+            reference.render (*tables[step.table], plain.left.data(), plain.right.data(), step.n, s, nullptr, plain.mono.data());
+            for (int j = 0; j < step.n; ++j)
+            {
+                EXPECT_NEAR (fast.left[(size_t) j], plain.left[(size_t) j], 2e-5f) << "step " << k << " sample " << j;
+                EXPECT_NEAR (fast.right[(size_t) j], plain.right[(size_t) j], 2e-5f) << "step " << k << " sample " << j;
+                if (step.mono)
+                {
+                    EXPECT_NEAR (fast.mono[(size_t) j], plain.mono[(size_t) j], 2e-5f) << "step " << k << " sample " << j;
+                }
+            }
+            EXPECT_EQ (state.phases[0], reference.phases[0]) << "step " << k;
         }
     }
     lane::allowWideVectors (true);
