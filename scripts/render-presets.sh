@@ -34,7 +34,10 @@ for demo in "${demos[@]}"; do
     name="${demo%%|*}"
     notes="${demo#*|}"
     file="$out/$(printf '%02d' "$count")-$(echo "$name" | tr -c 'A-Za-z0-9._-' '_' | sed 's/_*$//').wav"
-    "$render" --preset "$name" --notes "$notes" --tail 3 --out "$file" > "$file.log"
+    if ! "$render" --preset "$name" --notes "$notes" --tail 3 --out "$file" > "$file.log" 2>&1; then
+        cat "$file.log" >&2
+        exit 1
+    fi
     echo "$name: $(grep -E '^(peak|rms)' "$file.log" | tr -s ' ' | paste -sd ' ')"
     rm -f "$file.log"
     count=$((count + 1))
