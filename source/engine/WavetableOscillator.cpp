@@ -354,14 +354,10 @@ struct FramePoint
 inline FramePoint framePointOf (const Wavetable& table, float position)
 {
     const float p = (float) (table.frameCount - 1) * std::clamp (position, 0.0f, 1.0f);
-    int f = std::clamp ((int) p, 0, std::max (table.frameCount - 2, 0));
-    float fraction = p - (float) f;
-    if (fraction >= 1.0f)
-    {
-        ++f;
-        fraction = 0.0f;
-    }
-    return { f, fraction };
+    // The last frame is read as the end of the last pair (fraction 1), so a chunk that also reads
+    // two frames elsewhere never looks one frame past the table.
+    const int f = std::clamp ((int) p, 0, std::max (table.frameCount - 2, 0));
+    return { f, p - (float) f };
 }
 
 // One chunk of a single copy without warps at a steady morph position, the plainest and most
