@@ -261,7 +261,7 @@ std::vector<WavetableRecipe> makeRecipes()
         }),
         spectralRecipe ("Glass Harmonics", spectralDigital, [] (HarmonicSpectrum& s, double x)
         {
-            static const auto phase = randomRow (4, 28);
+            static const auto phase = randomRow (4, 29);
             const int shift = (int) std::floor (6.0 * x), accent = (int) std::floor (8.0 * x);
             for (int k = 4 + shift; k <= 23 + shift; ++k)
             {
