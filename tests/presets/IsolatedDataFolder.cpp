@@ -1,3 +1,4 @@
+#include "FreshTemporaryFolder.h"
 #include "presets/PresetLocations.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@ class IsolatedDataFolder : public ::testing::Environment
 public:
     void SetUp() override
     {
-        // A random name: test processes running side by side must not share or delete each other's.
-        const auto name = "zindo-data-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, "", false);
+        folder = freshTemporaryFolder ("zindo-data");
         ASSERT_TRUE (folder.createDirectory().wasOk());
         redirectStandardDataFolder (folder);
     }

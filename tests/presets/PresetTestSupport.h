@@ -1,18 +1,16 @@
 #pragma once
 
+#include "FreshTemporaryFolder.h"
 #include "processor/ParamSpec.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// A fresh folder under the system's temporary folder, deleted with everything in it. The random
-// name keeps test processes that run side by side apart.
+// A fresh folder under the system's temporary folder, deleted with everything in it.
 class TemporaryFolder
 {
 public:
     TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("zindo-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
-                                                "", false))
+        : folder (freshTemporaryFolder ("zindo-test"))
     {
         folder.createDirectory();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FreshTemporaryFolder.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,7 @@ class ScratchDirectory
 {
 public:
     ScratchDirectory()
-        : directory (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("zindo-host-test", "", false))
+        : directory (freshTemporaryFolder ("zindo-host-test"))
     {
         directory.createDirectory();
     }

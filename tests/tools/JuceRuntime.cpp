@@ -1,3 +1,5 @@
+#include "FreshTemporaryFolder.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ public:
     void SetUp() override
     {
         originalHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zindo-host-home", "", false);
+        home = freshTemporaryFolder ("zindo-host-home");
         home.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         runtime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();

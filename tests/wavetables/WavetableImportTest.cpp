@@ -1,3 +1,4 @@
+#include "FreshTemporaryFolder.h"
 #include "WavetableTestSupport.h"
 
 #include "wavetables/WavetableBank.h"
@@ -74,7 +75,7 @@ juce::MemoryBlock wavBytes (int channels, int bits, uint32_t claimedDataBytes, s
     appendInt (bytes, 1, 2);
     appendInt (bytes, (uint32_t) channels, 2);
     appendInt (bytes, 48000, 4);
-    appendInt (bytes, (uint32_t) (48000 * channels * bits / 8), 4);
+    appendInt (bytes, 48000u * (uint32_t) channels * (uint32_t) bits / 8u, 4);
     appendInt (bytes, (uint32_t) (channels * bits / 8), 2);
     appendInt (bytes, (uint32_t) bits, 2);
     bytes.append ("data", 4);
@@ -88,7 +89,7 @@ class WavetableImport : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zindo-import", "", false);
+        folder = freshTemporaryFolder ("zindo-import");
         ASSERT_TRUE (folder.createDirectory());
     }
 
@@ -127,7 +128,10 @@ protected:
     juce::File writeBytes (const juce::String& fileName, const juce::MemoryBlock& bytes)
     {
         const auto file = folder.getChildFile (fileName);
-        juce::FileOutputStream (file).write (bytes.getData(), bytes.getSize());
+        juce::FileOutputStream out (file);
+        // An empty block has no data pointer, which write() does not take.
+        if (! bytes.isEmpty())
+            out.write (bytes.getData(), bytes.getSize());
         return file;
     }
 
