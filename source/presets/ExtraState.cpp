@@ -5,6 +5,7 @@
 #include "fx/EffectOrder.h"
 #include "processor/ParamSpec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -60,12 +61,14 @@ void decodeShapes (ExtraState& extra, const juce::String& text)
 
     const auto* in = static_cast<const char*> (bytes.getData());
     for (auto& shape : extra.lfoShapes)
-        for (float& point : shape)
+        for (auto& point : shape)
         {
             uint32_t littleEndian = 0;
             std::memcpy (&littleEndian, in, 4);
             const uint32_t bits = juce::ByteOrder::swapIfBigEndian (littleEndian);
-            std::memcpy (&point, &bits, 4);
+            float value = 0.0f;
+            std::memcpy (&value, &bits, 4);
+            point = value;
             in += 4;
         }
 }
@@ -145,8 +148,14 @@ void resetExtraState (ExtraState& extra)
     }
     for (size_t i = 0; i < extra.fxOrder.size(); ++i)
         extra.fxOrder[i].exchange (fx::defaultEffectOrder[i]);
+    static const auto sine = []
+    {
+        std::array<float, ExtraState::shapePoints> points {};
+        fillShape (points.data(), LfoShape::sine);
+        return points;
+    }();
     for (auto& shape : extra.lfoShapes)
-        fillShape (shape.data(), LfoShape::sine);
+        std::copy (sine.begin(), sine.end(), shape.begin());
     extra.userWavePath = {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShapePoint.h"
 #include "engine/ModSlot.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -10,6 +11,7 @@
 // The part of a sound that is not a host parameter: modulation connections, effect order, the
 // drawn LFO shapes and the user wavetable path. Host state, preset files and the factory bank
 // all store it through writeExtraState/readExtraState, so there is one writer and one reader.
+// The audio thread reads the slots, the order and the shapes while the message thread writes them.
 struct ExtraState
 {
     static constexpr int numSlots = 32;
@@ -21,7 +23,7 @@ struct ExtraState
 
     std::array<ModSlot, numSlots> slots;
     std::array<std::atomic<int32_t>, numEffects> fxOrder;
-    std::array<std::array<float, shapePoints>, numShapes> lfoShapes;
+    std::array<std::array<ShapePoint, shapePoints>, numShapes> lfoShapes;
     juce::String userWavePath;
 };
 

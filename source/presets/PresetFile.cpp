@@ -1,5 +1,7 @@
 #include "PresetFile.h"
 
+#include "XmlText.h"
+
 namespace
 {
 constexpr int maxNameLength = 32;
@@ -57,8 +59,12 @@ std::optional<PresetEntry> readPresetFile (const juce::File& file)
     if (size <= 0 || size > maxPresetFileBytes)
         return std::nullopt;
 
+    const auto text = file.loadFileAsString();
+    if (! isParsableXmlText (text))
+        return std::nullopt;
+
     // The root element alone is read first, so a large file of another kind is never parsed whole.
-    juce::XmlDocument document (file);
+    juce::XmlDocument document (text);
     const auto root = document.getDocumentElement (true);
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("zindopreset"))
         return std::nullopt;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -19,6 +21,14 @@ void setWithGesture (juce::RangedAudioParameter& parameter, float normalisedValu
     parameter.beginChangeGesture();
     parameter.setValueNotifyingHost (normalisedValue);
     parameter.endChangeGesture();
+}
+
+// A path from a state or preset may name anything. A device or a pipe "exists as a file" for
+// JUCE, and reading one can block the message thread forever (a pipe without a writer).
+bool isRegularFile (const juce::String& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (std::filesystem::u8path (path.toRawUTF8()), error);
 }
 
 // Written beside the target under a name the rescan never lists, then moved over it in one step:
@@ -283,7 +293,7 @@ void PresetManager::takeBaseline()
 void PresetManager::loadUserWavetable()
 {
     const auto& path = extraState.userWavePath;
-    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+    if (juce::File::isAbsolutePath (path) && isRegularFile (path))
         wavetableBank().importUserWavetable (juce::File (path));
 }
 

@@ -82,8 +82,8 @@ BlockContext ZindoAudioProcessor::makeContext (int firstSample) const
     ctx.params = paramSnapshot.data();
     ctx.connections = activeConnections.data();
     ctx.numConnections = numActiveConnections;
-    for (size_t k = 0; k < extraState.lfoShapes.size(); ++k)
-        ctx.customShapes[k] = extraState.lfoShapes[k].data();
+    for (size_t k = 0; k < shapeSnapshot.size(); ++k)
+        ctx.customShapes[k] = shapeSnapshot[k].data();
     ctx.tempo = tempo;
     ctx.time = time + firstSample / sampleRate;
     ctx.modWheel = modWheel;
@@ -105,6 +105,7 @@ void ZindoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     float* right = buffer.getWritePointer (1);
 
     takeParameterSnapshot();
+    takeShapeSnapshot();
     compactConnections();
     updateTempo();
 
@@ -135,6 +136,12 @@ void ZindoAudioProcessor::takeParameterSnapshot()
 {
     for (size_t i = 0; i < rawParams.size(); ++i)
         paramSnapshot[i] = rawParams[i]->load();
+}
+
+void ZindoAudioProcessor::takeShapeSnapshot()
+{
+    for (size_t k = 0; k < shapeSnapshot.size(); ++k)
+        std::copy (extraState.lfoShapes[k].begin(), extraState.lfoShapes[k].end(), shapeSnapshot[k].begin());
 }
 
 void ZindoAudioProcessor::compactConnections()
@@ -260,7 +267,7 @@ void ZindoAudioProcessor::computeGlobalSources (int numSamples)
     for (int k = 0; k < 4; ++k)
         globalSourceValues[(size_t) (ModSource::lfo1 + k)] =
             evaluateLfo (lfoStates[(size_t) k], dt, lfoSettingsFromParams (paramSnapshot.data(), k),
-                         extraState.lfoShapes[(size_t) k].data(), time, tempo);
+                         shapeSnapshot[(size_t) k].data(), time, tempo);
 
     for (int k = 0; k < 4; ++k)
         globalSourceValues[(size_t) (ModSource::macro1 + k)] = paramSnapshot[(size_t) (firstMacroRow + k)];
@@ -333,7 +340,7 @@ void ZindoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZindoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! holdsCompleteXml (data, sizeInBytes))
+    if (! holdsReadableXml (data, sizeInBytes))
         return;
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))

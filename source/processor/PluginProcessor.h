@@ -98,6 +98,7 @@ public:
 private:
     BlockContext makeContext (int firstSample) const;
     void takeParameterSnapshot();
+    void takeShapeSnapshot();
     void compactConnections();
     void updateTempo();
     void applyKeyboardEvents();
@@ -114,6 +115,8 @@ private:
     MasterGain masterGain;
 
     std::array<float, numParams> paramSnapshot {};
+    // This block's copy of the drawn LFO shapes, which the message thread may be rewriting.
+    std::array<std::array<float, customShapePoints>, numCustomLfoShapes> shapeSnapshot {};
     std::array<float, numParams> globalParams {};
 
     std::array<ActiveConnection, numModSlots> activeConnections {};

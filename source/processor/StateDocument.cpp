@@ -1,6 +1,7 @@
 #include "StateDocument.h"
 
 #include "ParamSpec.h"
+#include "presets/XmlText.h"
 
 #include <cmath>
 
@@ -25,12 +26,14 @@ juce::ValueTree inTableOrder (const juce::ValueTree& state)
     return ordered;
 }
 
-bool holdsCompleteXml (const void* data, int sizeInBytes)
+bool holdsReadableXml (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= headerBytes)
         return false;
     const auto announced = (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    return announced <= (juce::int64) sizeInBytes - headerBytes;
+    if (announced > (juce::int64) sizeInBytes - headerBytes)
+        return false;
+    return isParsableXmlText (juce::String::fromUTF8 (static_cast<const char*> (data) + headerBytes, (int) announced));
 }
 
 juce::ValueTree restorableState (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters)

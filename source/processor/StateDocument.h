@@ -8,9 +8,10 @@
 // The same tree with its PARAM children in parameter-table order; JUCE creates them in id order.
 juce::ValueTree inTableOrder (const juce::ValueTree& state);
 
-// Whether a block holds the whole text its binary-XML header announces. JUCE's reader parses a
-// text that was cut short as far as it goes, which can yield a partial state.
-bool holdsCompleteXml (const void* data, int sizeInBytes);
+// Whether a block holds the whole text its binary-XML header announces, and one that JUCE's
+// parser can read (isParsableXmlText). JUCE's reader parses a text that was cut short as far as
+// it goes, which can yield a partial state.
+bool holdsReadableXml (const void* data, int sizeInBytes);
 
 // The tree to restore from a state document. A PARAM value that is no finite number counts as
 // missing (the parameter takes its default), and a parameter without a PARAM child gets one with

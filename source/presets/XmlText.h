@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Whether JUCE's XML parser can read a text without looping forever. It never returns from a
+// processing instruction ("<?...?>") inside an element when text follows it, so a preset file or a
+// host state holding one would hang the plug-in. The documents this program reads carry a
+// processing instruction only before their root element (the XML declaration); a text with one
+// after the root element's start is refused whole.
+bool isParsableXmlText (const juce::String& text);
