@@ -10,6 +10,8 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
+    # clang with its sanitizer and libFuzzer runtimes, and llvm-symbolizer for readable reports
+    clang libclang-rt-14-dev llvm
     xvfb xauth
 )
 

@@ -1,0 +1,243 @@
+#include "presets/PresetTestSupport.h"
+#include "processor/PluginProcessor.h"
+#include "wavetables/WavetableBank.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+// An audio thread renders block after block while this thread does everything the editor, the
+// preset manager and the host do on the message thread: it edits every modulation slot field, the
+// effect order and the drawn LFO shapes word by word, moves host parameters, plays the editor
+// keyboard and the panic button, takes the meters, the scope and the published display values,
+// drains the engine's note events, saves and loads presets, gets and sets the state and imports a
+// user wavetable. Under ThreadSanitizer the run must report no data race; in any build the output
+// must stay finite and limited and what one side publishes must reach the other.
+namespace
+{
+void writeSineWave (const juce::File& file, int numSamples)
+{
+    juce::AudioBuffer<float> wave (1, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        wave.setSample (0, i, 0.7f * std::sin (juce::MathConstants<float>::twoPi * (float) (3 * i) / 2048.0f));
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (wave, 0, numSamples);
+}
+
+// What the message thread took from what the audio thread published.
+struct TakenFromAudio
+{
+    float peaks = 0.0f;
+    float scopeMagnitude = 0.0f;
+    int scopeIndexMoves = 0;
+    int noteEvents = 0;
+    float newestFrequency = 0.0f;
+    float bandLevels = 0.0f;
+    uint32_t noteMaskBits = 0;
+    float publishedMacro = 0.0f;
+    float newestVoiceVelocity = 0.0f;
+};
+
+class MessageThreadEdits
+{
+public:
+    MessageThreadEdits (ZindoAudioProcessor& p, const juce::File& wave) : processor (p), waveFile (wave) {}
+
+    // Everything the editor reads from the audio thread, also called once the audio has stopped.
+    void takePublishedValues()
+    {
+        taken.peaks += processor.peakLeft.exchange (0.0f) + processor.peakRight.exchange (0.0f) + processor.peakLevel.exchange (0.0f);
+
+        const int index = processor.scopeWriteIndex.load();
+        taken.scopeIndexMoves += index != lastScopeIndex ? 1 : 0;
+        lastScopeIndex = index;
+        for (int i = 0; i < 64; ++i)
+            taken.scopeMagnitude = std::max (taken.scopeMagnitude,
+                                             std::abs (processor.scopeRing[(size_t) ((index + ZindoAudioProcessor::scopeSize - 1 - i) % ZindoAudioProcessor::scopeSize)].load (std::memory_order_relaxed)));
+
+        taken.publishedMacro = std::max (taken.publishedMacro, processor.publishedSourceValues[ModSource::macro1].load());
+
+        auto& engine = processor.getEngine();
+        for (const auto& word : engine.noteMask)
+            taken.noteMaskBits |= word.load();
+        for (const auto& band : engine.bandLevels)
+            taken.bandLevels = std::max (taken.bandLevels, band.load());
+        taken.newestFrequency = std::max (taken.newestFrequency, engine.newestVoiceFrequency.load());
+        taken.newestVoiceVelocity = std::max (taken.newestVoiceVelocity, engine.newestVoiceSources[ModSource::velocity].load());
+
+        KeyEvent events[SynthEngine::queueCapacity];
+        taken.noteEvents += engine.drainNoteEvents (events, SynthEngine::queueCapacity);
+    }
+
+    void round (int r)
+    {
+        editSlots();
+        editEffectOrder (r);
+        editShapes();
+        moveParameters();
+        processor.queueKeyEvent (36 + random.nextInt (48), 0.2f + 0.8f * random.nextFloat(), random.nextBool());
+        if (r % 7 == 6)
+            processor.requestAllSoundOff();
+        takePublishedValues();
+        usePresetsAndState (r);
+    }
+
+    TakenFromAudio taken;
+
+private:
+    // One field at a time, as the editor writes them, so the audio thread sees half-done slots.
+    void editSlots()
+    {
+        const auto& targets = modTargetList();
+        for (int k = 0; k < 4; ++k)
+        {
+            auto& slot = processor.extraState.slots[(size_t) random.nextInt (numModSlots)];
+            slot.source.store (random.nextInt (ModSource::count));
+            slot.dest.store (targets[(size_t) random.nextInt ((int) targets.size())]);
+            slot.bipolar.store (random.nextInt (2));
+            slot.amount.store (random.nextFloat() * 2.0f - 1.0f);
+        }
+    }
+
+    void editEffectOrder (int r)
+    {
+        fx::EffectOrder order = fx::defaultEffectOrder;
+        std::swap (order[(size_t) random.nextInt (12)], order[(size_t) random.nextInt (12)]);
+        processor.setFxOrder (order);
+        // Entry by entry, as a drag in the rack leaves it for a moment: a repeat the audio thread must refuse.
+        processor.extraState.fxOrder[(size_t) (r % 12)].store (order[(size_t) ((r + 1) % 12)]);
+    }
+
+    void editShapes()
+    {
+        auto& shape = processor.extraState.lfoShapes[(size_t) random.nextInt (numCustomLfoShapes)];
+        for (auto& point : shape)
+            point = random.nextFloat() * 2.0f - 1.0f;
+    }
+
+    void moveParameters()
+    {
+        auto& state = processor.getValueTreeState();
+        for (const char* id : { "flt_cutoff", "a_pos", "macro1", "ch_mix", "l1_rate" })
+            state.getParameter (id)->setValueNotifyingHost (random.nextFloat());
+    }
+
+    void usePresetsAndState (int r)
+    {
+        auto& presets = processor.getPresetManager();
+        switch (r % 4)
+        {
+            case 0:
+                ASSERT_TRUE (presets.savePreset ("Concurrency " + juce::String (r % 3)).wasOk());
+                break;
+            case 1:
+                presets.loadPreset (random.nextInt ((int) presets.getPresets().size()));
+                keepModalOscillator();
+                break;
+            case 2:
+            {
+                // A restored state names the user wave, so restoring it imports the table again.
+                processor.extraState.userWavePath = waveFile.getFullPathName();
+                juce::MemoryBlock saved;
+                processor.getStateInformation (saved);
+                processor.setStateInformation (saved.getData(), (int) saved.getSize());
+                keepModalOscillator();
+                break;
+            }
+            default:
+                ASSERT_FALSE (wavetableBank().importUserWavetable (waveFile).isEmpty());
+                processor.getValueTreeState().getParameter ("b_table")->setValueNotifyingHost (1.0f);
+                break;
+        }
+    }
+
+    // Whatever sound a preset or state brings, oscillator B stays modal so voices publish bands.
+    void keepModalOscillator()
+    {
+        auto& state = processor.getValueTreeState();
+        for (const char* id : { "b_on", "b_type" })
+            state.getParameter (id)->setValueNotifyingHost (1.0f);
+    }
+
+    ZindoAudioProcessor& processor;
+    juce::File waveFile;
+    juce::Random random { 11 };
+    int lastScopeIndex = -1;
+};
+} // namespace
+
+TEST (ProcessorConcurrency, MessageThreadEditsEverySharedValueWhileAudioRuns)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    TemporaryFolder folder;
+    const auto wave = folder.get().getChildFile ("Shared Wave.wav");
+    writeSineWave (wave, 4096);
+
+    ZindoAudioProcessor processor;
+    auto& state = processor.getValueTreeState();
+    // Oscillator B modal, so voices publish band levels, and on the user table after each import;
+    // LFO 1 plays its drawn shape in every voice and at the processor level.
+    setPlainValue (state, "b_on", 1.0f);
+    setPlainValue (state, "b_type", 1.0f);
+    setPlainValue (state, "l1_shape", 0.0f);
+    setPlainValue (state, "ch_on", 1.0f);
+    setPlainValue (state, "macro1", 0.8f);
+    processor.prepareToPlay (48000.0, 256);
+
+    constexpr int minimumRounds = 60;
+    constexpr int minimumBlocks = 120;
+    std::atomic<bool> editing { true };
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> outputFiniteAndLimited { true };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.ensureSize (256);
+        for (int block = 0; editing.load(); ++block)
+        {
+            midi.clear();
+            if (block % 6 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block % 36, (juce::uint8) 100), 17);
+            if (block % 6 == 4)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 40 + (block - 4) % 36), 100);
+            processor.processBlock (buffer, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (c, i)) || std::abs (buffer.getSample (c, i)) > SafetyLimiter::ceiling)
+                        outputFiniteAndLimited = false;
+            ++blocks;
+        }
+    });
+
+    MessageThreadEdits edits (processor, wave);
+    for (int r = 0; r < minimumRounds || blocks.load() < minimumBlocks; ++r)
+    {
+        edits.round (r);
+        std::this_thread::yield();
+    }
+    editing = false;
+    audio.join();
+    edits.takePublishedValues();
+
+    EXPECT_TRUE (outputFiniteAndLimited.load());
+    const auto& taken = edits.taken;
+    EXPECT_GT (taken.peaks, 0.0f);
+    EXPECT_GT (taken.scopeMagnitude, 0.0f);
+    EXPECT_GT (taken.scopeIndexMoves, 0);
+    EXPECT_GT (taken.noteEvents, 0);
+    EXPECT_NE (taken.noteMaskBits, 0u);
+    EXPECT_GT (taken.newestFrequency, 0.0f);
+    EXPECT_GT (taken.newestVoiceVelocity, 0.0f);
+    EXPECT_GT (taken.bandLevels, 0.0f);
+    EXPECT_GT (taken.publishedMacro, 0.0f);
+}
