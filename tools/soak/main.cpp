@@ -9,10 +9,12 @@
 #include <cstring>
 #include <string>
 
-// zindo-soak [--minutes M] [--rate HZ] [--block N] [--seed S]
-// Renders at least M minutes of audio (10 by default) of the parameter sweep soak, prints
-// progress and the time of sounding and silent-tail blocks, and exits non-zero on a fault or when
-// silent tails render more than three times slower than sound (denormal arithmetic).
+// zindo-soak [--minutes M] [--rate HZ] [--block N] [--tail SECONDS] [--seed S]
+// Renders at least M minutes of audio (10 by default) of the parameter sweep soak, with a silent
+// tail of the given length after each episode's voices ended (0.5 s by default; long tails let
+// reverb and delay decay far enough for denormals to appear). Prints progress and the time of
+// sounding and silent-tail blocks, and exits non-zero on a fault or when silent tails render more
+// than three times slower than sound (denormal arithmetic).
 namespace
 {
 constexpr double slowTailFactor = 3.0;
@@ -29,6 +31,8 @@ bool parseArguments (int argc, char** argv, SoakSettings& settings, double& minu
             settings.sampleRate = value;
         else if (option == "--block" && value >= 1.0 && value <= 8192.0)
             settings.blockSize = (int) value;
+        else if (option == "--tail" && value > 0.0)
+            settings.silentTailSeconds = value;
         else if (option == "--seed")
             settings.seed = (uint32_t) value;
         else
@@ -49,7 +53,7 @@ int main (int argc, char** argv)
     double minutes = 10.0;
     if (! parseArguments (argc, argv, settings, minutes))
     {
-        std::fprintf (stderr, "usage: zindo-soak [--minutes M] [--rate HZ] [--block N] [--seed S]\n");
+        std::fprintf (stderr, "usage: zindo-soak [--minutes M] [--rate HZ] [--block N] [--tail SECONDS] [--seed S]\n");
         return 2;
     }
     settings.minimumSeconds = minutes * 60.0;
