@@ -161,6 +161,21 @@ PresetBuilder& PresetBuilder::env1 (float a, float d, float s, float r) { return
 PresetBuilder& PresetBuilder::env2 (float a, float d, float s, float r) { return envelope (2, a, d, s, r); }
 PresetBuilder& PresetBuilder::env3 (float a, float d, float s, float r) { return envelope (3, a, d, s, r); }
 
+PresetBuilder& PresetBuilder::filter (const juce::String& type, float cutoff, float resonance)
+{
+    set ("flt_on", 1.0f);
+    choice ("flt_type", type);
+    set ("flt_cutoff", cutoff);
+    return set ("flt_res", resonance);
+}
+
+PresetBuilder& PresetBuilder::clipper (float drive, const juce::String& shape)
+{
+    set ("cl_on", 1.0f);
+    set ("cl_drive", drive);
+    return choice ("cl_shape", shape);
+}
+
 PresetBuilder& PresetBuilder::chorus (float mix, float rate, float depth)
 {
     set ("ch_on", 1.0f);
@@ -180,6 +195,13 @@ PresetBuilder& PresetBuilder::delay (const juce::String& division, float feedbac
     if (pingPong)
         choice ("dl_mode", "Ping-Pong");
     return *this;
+}
+
+PresetBuilder& PresetBuilder::distortion (const juce::String& mode, float drive)
+{
+    set ("dist_on", 1.0f);
+    choice ("dist_mode", mode);
+    return set ("dist_drive", drive);
 }
 
 PresetBuilder& PresetBuilder::hyperDim (float hyperMix, float dimensionMix)

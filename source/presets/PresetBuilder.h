@@ -40,8 +40,13 @@ public:
     PresetBuilder& env2 (float attack, float decay, float sustain, float release);
     PresetBuilder& env3 (float attack, float decay, float sustain, float release);
 
+    // The voice filter switched on with its type, cutoff in Hz and resonance.
+    PresetBuilder& filter (const juce::String& type, float cutoff, float resonance);
+
     PresetBuilder& chorus (float mix, float rate, float depth);
+    PresetBuilder& clipper (float drive, const juce::String& shape);
     PresetBuilder& delay (const juce::String& division, float feedback, float mix, bool pingPong);
+    PresetBuilder& distortion (const juce::String& mode, float drive);
     PresetBuilder& hyperDim (float hyperMix, float dimensionMix);
     PresetBuilder& phaser (float mix, float rate, float depth);
     PresetBuilder& reverb (float mix, float decay, float damp, float size);
