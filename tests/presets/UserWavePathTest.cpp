@@ -1,12 +1,9 @@
 #include "PresetTestSupport.h"
+#include "SineWaveFile.h"
 #include "processor/PluginProcessor.h"
 #include "wavetables/WavetableBank.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <sys/stat.h>
@@ -17,17 +14,6 @@
 // waits for a writer that never comes, hanging the host's message thread.
 namespace
 {
-void writeWave (const juce::File& file)
-{
-    juce::AudioBuffer<float> wave (1, 4096);
-    for (int i = 0; i < 4096; ++i)
-        wave.setSample (0, i, std::sin (juce::MathConstants<float>::twoPi * (float) i / 2048.0f));
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 16, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (wave, 0, 4096);
-}
-
 // Restores a fresh instance's state with "userWave" set to the path.
 void restoreWithUserWave (ZindoAudioProcessor& processor, const juce::String& path)
 {
@@ -51,7 +37,7 @@ TEST (UserWavePath, OnlyARegularFileIsImportedWhenAStateIsRestored)
     ZindoAudioProcessor processor;
 
     const auto wave = folder.get().getChildFile ("Restored Wave.wav");
-    writeWave (wave);
+    writeSineWave (wave);
     restoreWithUserWave (processor, wave.getFullPathName());
     EXPECT_EQ (currentUserTable()->name, "Restored Wave");
 

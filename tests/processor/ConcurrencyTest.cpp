@@ -1,8 +1,7 @@
 #include "presets/PresetTestSupport.h"
+#include "presets/SineWaveFile.h"
 #include "processor/PluginProcessor.h"
 #include "wavetables/WavetableBank.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -19,18 +18,6 @@
 // must stay finite and limited and what one side publishes must reach the other.
 namespace
 {
-void writeSineWave (const juce::File& file, int numSamples)
-{
-    juce::AudioBuffer<float> wave (1, numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        wave.setSample (0, i, 0.7f * std::sin (juce::MathConstants<float>::twoPi * (float) (3 * i) / 2048.0f));
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 16, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (wave, 0, numSamples);
-}
-
 // What the message thread took from what the audio thread published.
 struct TakenFromAudio
 {
@@ -178,7 +165,7 @@ TEST (ProcessorConcurrency, MessageThreadEditsEverySharedValueWhileAudioRuns)
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     TemporaryFolder folder;
     const auto wave = folder.get().getChildFile ("Shared Wave.wav");
-    writeSineWave (wave, 4096);
+    writeSineWave (wave);
 
     ZindoAudioProcessor processor;
     auto& state = processor.getValueTreeState();

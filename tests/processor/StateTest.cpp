@@ -1,8 +1,7 @@
 #include "presets/PresetTestSupport.h"
+#include "presets/SineWaveFile.h"
 #include "processor/PluginProcessor.h"
 #include "wavetables/WavetableBank.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -152,22 +151,6 @@ std::vector<float> render (ZindoAudioProcessor& processor)
     return out;
 }
 
-// A short sine written as a WAV file.
-juce::File writeWave (const juce::File& file)
-{
-    juce::AudioBuffer<float> buffer (1, 2048);
-    for (int i = 0; i < 2048; ++i)
-        buffer.setSample (0, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * (float) i / 2048.0f));
-    juce::WavAudioFormat wav;
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 48000.0, 1, 24, {}, 0));
-    if (writer != nullptr)
-    {
-        stream.release();
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
-    return file;
-}
 } // namespace
 
 TEST_F (StateTest, AFreshInstanceWritesTheDocumentedDocument)
@@ -414,7 +397,7 @@ TEST_F (StateTest, BrokenExtraPiecesFallBackOneByOne)
 TEST_F (StateTest, AUserWavePathNamingAFileLoadsTheUserTable)
 {
     presetFolder().createDirectory();
-    const auto wave = writeWave (presetFolder().getChildFile ("state wave.wav"));
+    const auto wave = writeSineWave (presetFolder().getChildFile ("state wave.wav"));
     auto xml = stateXml();
     xml->setAttribute ("userWave", wave.getFullPathName());
     restore (blobOf (*xml));
