@@ -1,5 +1,5 @@
 #include "fx/Effects.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <benchmark/benchmark.h>
 

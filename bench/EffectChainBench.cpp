@@ -1,5 +1,5 @@
 #include "fx/EffectChain.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,8 +35,8 @@ void runChain (benchmark::State& state, bool silentTail)
     if (silentTail)
         for (int block = 0; block < 200; ++block)
         {
-            left = noise;
-            right = noise;
+            std::copy (noise.begin(), noise.end(), left.begin());
+            std::copy (noise.begin(), noise.end(), right.begin());
             chain.run (left.data(), right.data(), 512, context, fx::defaultEffectOrder);
         }
 

@@ -1,6 +1,6 @@
-#include "engine/LaneMath.h"
+#include "dsp/LaneMath.h"
 #include "engine/SynthEngine.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 #include "wavetables/WavetableBank.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "engine/ModSource.h"
+#include "params/ModSource.h"
 #include "engine/Modulation.h"
 
 #include <benchmark/benchmark.h>

@@ -11,9 +11,9 @@ static void processBlockCost (benchmark::State& state)
     const int blockSize = (int) state.range (0);
     processor.prepareToPlay (48000.0, blockSize);
 
-    processor.extraState.slots[0].source.store (ModSource::lfo1);
-    processor.extraState.slots[0].dest.store (paramIndexOf ("master_vol"));
-    processor.extraState.slots[0].amount.store (0.2f);
+    processor.extraState().slots[0].source.store (ModSource::lfo1);
+    processor.extraState().slots[0].dest.store (paramIndexOf ("master_vol"));
+    processor.extraState().slots[0].amount.store (0.2f);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;

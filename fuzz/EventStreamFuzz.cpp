@@ -36,7 +36,7 @@ void resetToFresh (ZindoAudioProcessor& processor, FuzzPlayHead& playHead)
 {
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
-    resetExtraState (processor.extraState);
+    resetExtraState (processor.extraState());
 
     playHead = {};
     playHead.hasPosition = true;
@@ -149,7 +149,7 @@ private:
     // One field at a time, as the editor writes them: valid values mostly, any word sometimes.
     void setSlotField()
     {
-        auto& slot = processor.extraState.slots[bytes.byte() % numModSlots];
+        auto& slot = processor.extraState().slots[bytes.byte() % numModSlots];
         const bool anyWord = bytes.byte() % 4 == 0;
         switch (bytes.byte() % 4)
         {
@@ -177,13 +177,13 @@ private:
         }
         else
         {
-            processor.extraState.fxOrder[bytes.byte() % 12].store ((int8_t) bytes.byte());
+            processor.extraState().fxOrder[bytes.byte() % 12].store ((int8_t) bytes.byte());
         }
     }
 
     void setShapePoints()
     {
-        auto& shape = processor.extraState.lfoShapes[bytes.byte() % numCustomLfoShapes];
+        auto& shape = processor.extraState().lfoShapes[bytes.byte() % numCustomLfoShapes];
         const int start = bytes.byte();
         const int count = 1 + bytes.byte() % 64;
         const bool anyWord = bytes.byte() % 4 == 0;

@@ -46,7 +46,7 @@ void editSound (ZindoAudioProcessor& processor)
     const auto& targets = modTargetList();
     for (int i = 0; i < 5; ++i)
     {
-        auto& slot = processor.extraState.slots[(size_t) i];
+        auto& slot = processor.extraState().slots[(size_t) i];
         slot.source.store (1 + i * 3);
         slot.dest.store (targets[(size_t) (i * 17) % targets.size()]);
         slot.bipolar.store (i % 2);
@@ -54,8 +54,8 @@ void editSound (ZindoAudioProcessor& processor)
     }
     processor.setFxOrder ({ 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 });
     for (int i = 0; i < customShapePoints; ++i)
-        processor.extraState.lfoShapes[1][(size_t) i] = i < 64 ? 1.0f : -1.0f;
-    processor.extraState.userWavePath = "/nonexistent/folder/wave.wav";
+        processor.extraState().lfoShapes[1][(size_t) i] = i < 64 ? 1.0f : -1.0f;
+    processor.extraState().userWavePath = "/nonexistent/folder/wave.wav";
     auto* cutoff = processor.getValueTreeState().getParameter ("flt_cutoff");
     cutoff->setValueNotifyingHost (0.3f);
 }

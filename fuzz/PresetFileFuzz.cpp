@@ -24,7 +24,7 @@ void checkSoundIsWellFormed (ZindoAudioProcessor& p)
         fuzzCheck (std::isfinite (value) && value >= rows[i].min && value <= rows[i].max, "a loaded parameter is outside its range");
     }
 
-    for (const auto& slot : p.extraState.slots)
+    for (const auto& slot : p.extraState().slots)
         if (countsForSaving (slot))
             fuzzCheck (slot.source.load() < ModSource::count && slot.dest.load() < numParams, "a loaded connection names no source or parameter");
 
@@ -61,7 +61,7 @@ void checkSavedCopyLoadsTheSame (ZindoAudioProcessor& p)
     auto& presets = p.getPresetManager();
     const auto parameters = presets.snapshotParameters();
     const auto signature = presets.extraSignature();
-    const auto shapes = shapeBits (p.extraState);
+    const auto shapes = shapeBits (p.extraState());
 
     fuzzCheck (presets.savePreset (copyName).wasOk(), "the loaded sound cannot be saved");
     presets.loadPreset (0);
@@ -69,7 +69,7 @@ void checkSavedCopyLoadsTheSame (ZindoAudioProcessor& p)
     fuzzCheck (copy >= 0 && presets.loadPreset (copy), "the saved copy is not listed");
 
     fuzzCheck (presets.extraSignature() == signature, "the saved copy has other connections or another effect order");
-    fuzzCheck (shapeBits (p.extraState) == shapes, "the saved copy has other LFO shapes");
+    fuzzCheck (shapeBits (p.extraState()) == shapes, "the saved copy has other LFO shapes");
     const auto reloaded = presets.snapshotParameters();
     fuzzCheck (reloaded.size() == parameters.size(), "the saved copy has another parameter count");
     for (size_t i = 0; i < parameters.size(); ++i)

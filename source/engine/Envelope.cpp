@@ -1,14 +1,12 @@
 #include "Envelope.h"
 
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// Looked up when the library loads: a lookup by text on the audio thread would allocate.
-const int firstEnvelopeRow = paramIndexOf ("e1_delay");
 constexpr int maxStageChangesPerCall = 8;
 } // namespace
 
@@ -21,9 +19,9 @@ float envelopeCurve (float p, float c)
 
 EnvelopeSettings envelopeSettingsFromParams (const float* params, int envelopeIndex)
 {
-    constexpr int rowsPerEnvelope = 8;
-    const float* p = params + firstEnvelopeRow + rowsPerEnvelope * envelopeIndex;
-    return { p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7] };
+    const float* p = params + pid::envelopes[envelopeIndex];
+    return { p[pid::env::delay], p[pid::env::attack],  p[pid::env::hold],      p[pid::env::decay],
+             p[pid::env::sustain], p[pid::env::release], p[pid::env::atk_curve], p[pid::env::dec_curve] };
 }
 
 float advanceEnvelope (EnvelopeState& e, float dt, const EnvelopeSettings& s)

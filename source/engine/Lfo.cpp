@@ -1,47 +1,25 @@
 #include "Lfo.h"
 
-#include "processor/BlockTypes.h"
-#include "processor/ParamSpec.h"
+#include "params/BlockTypes.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <cmath>
 
-const std::array<SyncDivision, numSyncDivisions> syncDivisions { {
-    { "1/32 T", 1.0 / 12.0 }, { "1/32", 1.0 / 8.0 },  { "1/32 D", 3.0 / 16.0 },
-    { "1/16 T", 1.0 / 6.0 },  { "1/16", 1.0 / 4.0 },  { "1/16 D", 3.0 / 8.0 },
-    { "1/8 T", 1.0 / 3.0 },   { "1/8", 1.0 / 2.0 },   { "1/8 D", 3.0 / 4.0 },
-    { "1/4 T", 2.0 / 3.0 },   { "1/4", 1.0 },         { "1/4 D", 3.0 / 2.0 },
-    { "1/2 T", 4.0 / 3.0 },   { "1/2", 2.0 },         { "1/2 D", 3.0 },
-    { "1/1 T", 8.0 / 3.0 },   { "1/1", 4.0 },         { "1/1 D", 6.0 },
-} };
-
-float divisionBeats (float divisionValue)
-{
-    const int index = std::clamp ((int) divisionValue, 0, numSyncDivisions - 1);
-    return (float) syncDivisions[(size_t) index].beats;
-}
-
-namespace
-{
-// Looked up when the library loads: a lookup by text on the audio thread would allocate.
-const int firstLfoRow = paramIndexOf ("l1_rate");
-} // namespace
-
 LfoSettings lfoSettingsFromParams (const float* params, int lfoIndex)
 {
-    constexpr int rowsPerLfo = 9;
-    const float* p = params + firstLfoRow + rowsPerLfo * lfoIndex;
+    const float* p = params + pid::lfos[lfoIndex];
 
     LfoSettings s;
-    s.rate = p[0];
-    s.sync = p[1] >= 0.5f;
-    s.beats = divisionBeats (p[2]);
-    s.mode = (int32_t) p[3];
-    s.shape = (int32_t) p[4];
-    s.rise = p[5];
-    s.delay = p[6];
-    s.smooth = p[7];
-    s.phase = p[8];
+    s.rate = p[pid::lfo::rate];
+    s.sync = p[pid::lfo::sync] >= 0.5f;
+    s.beats = divisionBeats (p[pid::lfo::div]);
+    s.mode = (int32_t) p[pid::lfo::mode];
+    s.shape = (int32_t) p[pid::lfo::shape];
+    s.rise = p[pid::lfo::rise];
+    s.delay = p[pid::lfo::delay];
+    s.smooth = p[pid::lfo::smooth];
+    s.phase = p[pid::lfo::phase];
     return s;
 }
 

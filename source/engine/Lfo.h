@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/SyncDivisions.h"
+
 #include <array>
 #include <cstdint>
 
@@ -33,18 +35,6 @@ namespace LfoShape
 {
 enum : int32_t { custom = 0, sine, triangle, sawUp, sawDown, square, pulse, stepRandom, smoothRandom };
 }
-
-struct SyncDivision
-{
-    const char* name;
-    double beats;
-};
-
-constexpr int numSyncDivisions = 18;
-extern const std::array<SyncDivision, numSyncDivisions> syncDivisions;
-
-// Beat length of a division value as stored in a parameter (truncated, clamped to the table).
-float divisionBeats (float divisionValue);
 
 // Reads LFO number k (0..3) from a parameter array in table order.
 LfoSettings lfoSettingsFromParams (const float* params, int lfoIndex);

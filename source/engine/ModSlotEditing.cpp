@@ -1,7 +1,7 @@
 #include "ModSlotEditing.h"
 
-#include "ModSource.h"
-#include "processor/ParamSpec.h"
+#include "params/ModSource.h"
+#include "params/ParamSpec.h"
 
 #include <cmath>
 

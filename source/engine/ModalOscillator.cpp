@@ -2,6 +2,7 @@
 
 #include "ModalMaterials.h"
 #include "SubOscillator.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +19,6 @@ constexpr float doubleThreshold = 0.001f;
 constexpr float silentBankEnergy = 1e-9f;
 // Far below hearing and far above the denormal range, which a held, fully decayed mode would reach.
 constexpr float negligibleBankEnergy = 1e-20f;
-
-// Offsets inside an oscillator's block of rows, which starts at its on switch.
-namespace Row
-{
-constexpr int oct = 4, semi = 5, fine = 6, pan = 13, level = 14, exciter = 20, material = 21, strength = 22,
-              brightness = 23, decay = 24, vowel = 25, noise = 26, attack = 27, release = 28, doubleAmount = 29;
-}
 
 uint32_t nextRandom (uint32_t& v)
 {
@@ -400,20 +394,20 @@ void runResonator (ModalOscState& state, const ModalSettings& settings, float* l
 ModalSettings modalSettingsFromBlock (const float* block, float basePitch)
 {
     ModalSettings s;
-    s.exciter = std::clamp ((int32_t) block[Row::exciter], (int32_t) ModalExciter::strike, (int32_t) ModalExciter::breath);
-    s.material = block[Row::material] * 3.0f;
-    s.strength = block[Row::strength];
-    s.brightness = block[Row::brightness];
-    s.decay = block[Row::decay];
-    s.vowel = block[Row::vowel];
-    s.noise = block[Row::noise];
+    s.exciter = std::clamp ((int32_t) block[pid::osc::mx_exciter], (int32_t) ModalExciter::strike, (int32_t) ModalExciter::breath);
+    s.material = block[pid::osc::mx_material] * 3.0f;
+    s.strength = block[pid::osc::mx_strength];
+    s.brightness = block[pid::osc::mx_bright];
+    s.decay = block[pid::osc::mx_decay];
+    s.vowel = block[pid::osc::mx_vowel];
+    s.noise = block[pid::osc::mx_noise];
     s.velocitySensitivity = 0.8f;
-    s.attack = block[Row::attack];
-    s.release = block[Row::release];
-    s.pitch = (float) (int32_t) block[Row::oct] * 12.0f + basePitch + block[Row::semi] + block[Row::fine] / 100.0f;
-    s.doubleAmount = block[Row::doubleAmount];
-    s.level = block[Row::level];
-    s.pan = block[Row::pan];
+    s.attack = block[pid::osc::mx_attack];
+    s.release = block[pid::osc::mx_release];
+    s.pitch = (float) (int32_t) block[pid::osc::oct] * 12.0f + basePitch + block[pid::osc::semi] + block[pid::osc::fine] / 100.0f;
+    s.doubleAmount = block[pid::osc::mx_double];
+    s.level = block[pid::osc::level];
+    s.pan = block[pid::osc::pan];
     return s;
 }
 

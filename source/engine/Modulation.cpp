@@ -1,6 +1,6 @@
 #include "Modulation.h"
 
-#include "ModSource.h"
+#include "params/ModSource.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/BlockTypes.h"
-#include "processor/ParamSpec.h"
+#include "params/BlockTypes.h"
+#include "params/ParamSpec.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "SubOscillator.h"
 
 #include "VoiceGain.h"
-#include "fx/DspPrimitives.h"
+#include "dsp/DspPrimitives.h"
 
 #include <cmath>
 
@@ -86,7 +86,7 @@ void renderSub (SubOscillatorState& state, float* left, float* right, int n, int
             break;
         case SubShape::roundSquare:
             addWave (state, left, right, n, d, ramp, weights,
-                     [] (float x) { return fx::softClip (3.0f * std::sin (twoPi * x)); });
+                     [] (float x) { return dsp::softClip (3.0f * std::sin (twoPi * x)); });
             break;
         default:
             addWave (state, left, right, n, d, ramp, weights, [] (float x) { return std::sin (twoPi * x); });

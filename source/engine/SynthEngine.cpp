@@ -1,14 +1,14 @@
 #include "SynthEngine.h"
 
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-const int voiceModeRow = paramIndexOf ("voice_mode");
-const int polyVoicesRow = paramIndexOf ("poly_voices");
+constexpr int voiceModeRow = pid::voice_mode;
+constexpr int polyVoicesRow = pid::poly_voices;
 
 enum VoiceModeValue { poly = 0, mono = 1, legato = 2 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ModSource.h"
+#include "params/ModSource.h"
 #include "Voice.h"
-#include "processor/BlockTypes.h"
+#include "params/BlockTypes.h"
 
 #include <juce_core/juce_core.h>
 

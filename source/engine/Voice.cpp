@@ -1,7 +1,7 @@
 #include "Voice.h"
 
 #include "Modulation.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 #include "wavetables/WavetableBank.h"
 
 #include <algorithm>
@@ -9,72 +9,30 @@
 
 namespace
 {
-// Rows resolved when the library loads: a lookup by text on the audio thread would allocate.
-struct Rows
-{
-    int masterPitch = paramIndexOf ("master_pitch");
-    int masterTune = paramIndexOf ("master_tune");
-    int bendRange = paramIndexOf ("bend_range");
-    int velAmp = paramIndexOf ("vel_amp");
-    int portaCurve = paramIndexOf ("porta_curve");
-    int portaTime = paramIndexOf ("porta_time");
-    int portaMode = paramIndexOf ("porta_mode");
-    int firstMacro = paramIndexOf ("macro1");
-    int aOn = paramIndexOf ("a_on");
-    int bOn = paramIndexOf ("b_on");
-    int subOn = paramIndexOf ("sub_on");
-    int noiseOn = paramIndexOf ("noise_on");
-    int filterOn = paramIndexOf ("flt_on");
-    int filterKey = paramIndexOf ("flt_key");
-};
-const Rows rows;
-
-// Offsets inside the sub, noise and filter blocks, which start at their on switches.
-namespace Sub
-{
-constexpr int shape = 1, oct = 2, level = 3, pan = 4, direct = 5;
-}
-namespace Noise
-{
-constexpr int type = 1, level = 2, pan = 3, colour = 4, direct = 5;
-}
-namespace Filter
-{
-constexpr int type = 1, cutoff = 2, resonance = 3, drive = 4, fat = 5, mix = 6, pan = 7;
-}
-
-// Offsets inside an oscillator's block of rows, which starts at its on switch.
-namespace Osc
-{
-constexpr int type = 1, table = 2, pos = 3, oct = 4, semi = 5, fine = 6, phase = 7, rand = 8, uni = 9, detune = 10,
-              blend = 11, width = 12, pan = 13, level = 14, warp1Mode = 15, warp1 = 16, warp2Mode = 17, warp2 = 18,
-              toFilter = 19;
-}
-
 bool isOn (float v) { return v >= 0.5f; }
 
-bool needsOther (const float* osc)
+bool needsOther (const float* oscRows)
 {
-    return isOn (osc[0])
-        && (WarpMode::usesModulator ((int32_t) osc[Osc::warp1Mode]) || WarpMode::usesModulator ((int32_t) osc[Osc::warp2Mode]));
+    return isOn (oscRows[pid::osc::on])
+        && (WarpMode::usesModulator ((int32_t) oscRows[pid::osc::warp1_mode]) || WarpMode::usesModulator ((int32_t) oscRows[pid::osc::warp2_mode]));
 }
 
-WavetableOscSettings oscillatorSettings (PitchFrequency& hz, const float* osc, float basePitch)
+WavetableOscSettings oscillatorSettings (PitchFrequency& hz, const float* oscRows, float basePitch)
 {
     WavetableOscSettings s;
-    s.table = (int32_t) osc[Osc::table];
-    s.position = osc[Osc::pos];
-    s.frequency = hz ((float) (int32_t) osc[Osc::oct] * 12.0f + basePitch + osc[Osc::semi] + osc[Osc::fine] / 100.0f);
-    s.unison = (int32_t) osc[Osc::uni];
-    s.detune = osc[Osc::detune];
-    s.blend = osc[Osc::blend];
-    s.width = osc[Osc::width];
-    s.pan = osc[Osc::pan];
-    s.level = osc[Osc::level];
-    s.warp1Mode = (int32_t) osc[Osc::warp1Mode];
-    s.warp2Mode = (int32_t) osc[Osc::warp2Mode];
-    s.warp1Amount = osc[Osc::warp1];
-    s.warp2Amount = osc[Osc::warp2];
+    s.table = (int32_t) oscRows[pid::osc::table];
+    s.position = oscRows[pid::osc::pos];
+    s.frequency = hz ((float) (int32_t) oscRows[pid::osc::oct] * 12.0f + basePitch + oscRows[pid::osc::semi] + oscRows[pid::osc::fine] / 100.0f);
+    s.unison = (int32_t) oscRows[pid::osc::uni];
+    s.detune = oscRows[pid::osc::detune];
+    s.blend = oscRows[pid::osc::blend];
+    s.width = oscRows[pid::osc::width];
+    s.pan = oscRows[pid::osc::pan];
+    s.level = oscRows[pid::osc::level];
+    s.warp1Mode = (int32_t) oscRows[pid::osc::warp1_mode];
+    s.warp2Mode = (int32_t) oscRows[pid::osc::warp2_mode];
+    s.warp1Amount = oscRows[pid::osc::warp1];
+    s.warp2Amount = oscRows[pid::osc::warp2];
     return s;
 }
 } // namespace
@@ -147,13 +105,13 @@ void Voice::start (int newNote, float newVelocity, bool retrigger, float glideFr
     velocity = std::clamp (newVelocity, 0.0f, 1.0f);
     targetPitch = (float) newNote;
 
-    const float portaMs = p[rows.portaTime];
+    const float portaMs = p[pid::porta_time];
     if (portaMs > 0.5f && glideFrom >= 0.0f)
     {
         if (wasActive && ! retrigger)
             glideFrom = pitch;
         glideTime = portaMs / 1000.0f;
-        if ((int) p[rows.portaMode] == 1)
+        if ((int) p[pid::porta_mode] == 1)
             glideTime *= std::max (std::abs ((float) newNote - glideFrom) / 12.0f, 0.05f);
         glideStart = glideFrom;
         glideProgress = 0.0f;
@@ -179,8 +137,8 @@ void Voice::start (int newNote, float newVelocity, bool retrigger, float glideFr
         for (auto& lfo : lfos)
             lfo = { 0.0f, 0.0f, (uint32_t) (random.nextInt (100000) + id * 31), false };
         randomSource = 2.0f * random.nextFloat() - 1.0f;
-        drawPhases (oscA, p[rows.aOn + Osc::phase] / 360.0f, p[rows.aOn + Osc::rand], random);
-        drawPhases (oscB, p[rows.bOn + Osc::phase] / 360.0f, p[rows.bOn + Osc::rand], random);
+        drawPhases (oscA, p[pid::a_on + pid::osc::phase] / 360.0f, p[pid::a_on + pid::osc::rand], random);
+        drawPhases (oscB, p[pid::b_on + pid::osc::phase] / 360.0f, p[pid::b_on + pid::osc::rand], random);
         ::reset (sub);
         if (! wasActive)
         {
@@ -292,7 +250,7 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, doub
 
     sources[ModSource::none] = 0.0f;
     for (int k = 0; k < 4; ++k)
-        sources[(size_t) (ModSource::macro1 + k)] = snapshot[(rows.firstMacro + k)];
+        sources[(size_t) (ModSource::macro1 + k)] = snapshot[(pid::macro1 + k)];
     sources[ModSource::velocity] = velocitySource;
     sources[ModSource::note] = std::clamp ((pitch - 60.0f) / 48.0f, -1.0f, 1.0f);
     sources[ModSource::modWheel] = ctx.modWheel;
@@ -305,32 +263,32 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, doub
         ? snapshot
         : modulatedVoiceParams (snapshot, ctx.connections, ctx.numConnections, sources.data(), secondPassValues);
 
-    stepGlide (dt, snapshot[rows.portaCurve]);
+    stepGlide (dt, snapshot[pid::porta_curve]);
 
-    const float basePitch = P[rows.masterPitch] + pitch + snapshot[rows.masterTune] / 100.0f
-                          + snapshot[rows.bendRange] * ctx.pitchBend;
+    const float basePitch = P[pid::master_pitch] + pitch + snapshot[pid::master_tune] / 100.0f
+                          + snapshot[pid::bend_range] * ctx.pitchBend;
 
     // Each source adds straight into the bus it is routed to: adding into a cleared temporary
     // and then into the bus gives the same sums. Each oscillator writes its mono output straight
     // into its kept output: the other oscillator reads either this chunk's (rendered before it)
     // or the previous chunk's (rendered after it).
-    const float* a = P + rows.aOn;
-    const float* b = P + rows.bOn;
+    const float* a = P + pid::a_on;
+    const float* b = P + pid::b_on;
     const auto& bank = wavetableBank();
 
     const auto renderA = [&] (const float* modulator)
     {
-        if (isOn (a[0]) && (int) a[Osc::type] == 1)
+        if (isOn (a[pid::osc::on]) && (int) a[pid::osc::type] == 1)
         {
-            const auto [l, r] = buses.bus (isOn (a[Osc::toFilter]));
+            const auto [l, r] = buses.bus (isOn (a[pid::osc::filter]));
             renderModal (modalA, modalSettingsFromBlock (a, basePitch), modalTriggerPending[0], gate, note, velocitySource,
                          l, r, keptA.data(), n);
             buses.modalSounding = buses.modalSounding || modalA.active;
         }
-        else if (isOn (a[0]) && (int) a[Osc::type] == 0)
+        else if (isOn (a[pid::osc::on]) && (int) a[pid::osc::type] == 0)
         {
-            const auto [l, r] = buses.bus (isOn (a[Osc::toFilter]));
-            renderWavetableOscillator (oscA, bank.tableFor ((int) a[Osc::table]), l, r, n, oscillatorSettings (oscAPitch, a, basePitch),
+            const auto [l, r] = buses.bus (isOn (a[pid::osc::filter]));
+            renderWavetableOscillator (oscA, bank.tableFor ((int) a[pid::osc::table]), l, r, n, oscillatorSettings (oscAPitch, a, basePitch),
                                        modulator, keptA.data());
         }
         else
@@ -338,17 +296,17 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, doub
     };
     const auto renderB = [&] (const float* modulator)
     {
-        if (isOn (b[0]) && (int) b[Osc::type] == 1)
+        if (isOn (b[pid::osc::on]) && (int) b[pid::osc::type] == 1)
         {
-            const auto [l, r] = buses.bus (isOn (b[Osc::toFilter]));
+            const auto [l, r] = buses.bus (isOn (b[pid::osc::filter]));
             renderModal (modalB, modalSettingsFromBlock (b, basePitch), modalTriggerPending[1], gate, note, velocitySource,
                          l, r, keptB.data(), n);
             buses.modalSounding = buses.modalSounding || modalB.active;
         }
-        else if (isOn (b[0]) && (int) b[Osc::type] == 0)
+        else if (isOn (b[pid::osc::on]) && (int) b[pid::osc::type] == 0)
         {
-            const auto [l, r] = buses.bus (isOn (b[Osc::toFilter]));
-            renderWavetableOscillator (oscB, bank.tableFor ((int) b[Osc::table]), l, r, n, oscillatorSettings (oscBPitch, b, basePitch),
+            const auto [l, r] = buses.bus (isOn (b[pid::osc::filter]));
+            renderWavetableOscillator (oscB, bank.tableFor ((int) b[pid::osc::table]), l, r, n, oscillatorSettings (oscBPitch, b, basePitch),
                                        modulator, keptB.data());
         }
         else
@@ -368,40 +326,37 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, doub
         renderB (bNeedsA ? keptA.data() : nullptr);
     }
 
-    const float* subRows = P + rows.subOn;
-    if (isOn (subRows[0]))
+    if (isOn (P[pid::sub_on]))
     {
-        const auto [l, r] = buses.bus (! isOn (subRows[Sub::direct]));
-        renderSub (sub, l, r, n, (int32_t) subRows[Sub::shape],
-                   subPitch ((float) (int32_t) subRows[Sub::oct] * 12.0f + basePitch), subRows[Sub::level], subRows[Sub::pan]);
+        const auto [l, r] = buses.bus (! isOn (P[pid::sub_direct]));
+        renderSub (sub, l, r, n, (int32_t) P[pid::sub_shape],
+                   subPitch ((float) (int32_t) P[pid::sub_oct] * 12.0f + basePitch), P[pid::sub_level], P[pid::sub_pan]);
     }
 
-    const float* noiseRows = P + rows.noiseOn;
-    if (isOn (noiseRows[0]))
+    if (isOn (P[pid::noise_on]))
     {
-        const auto [l, r] = buses.bus (! isOn (noiseRows[Noise::direct]));
-        renderNoise (noise, l, r, n, (int32_t) noiseRows[Noise::type], noiseRows[Noise::level], noiseRows[Noise::pan],
-                     noiseRows[Noise::colour]);
+        const auto [l, r] = buses.bus (! isOn (P[pid::noise_direct]));
+        renderNoise (noise, l, r, n, (int32_t) P[pid::noise_type], P[pid::noise_level], P[pid::noise_pan],
+                     P[pid::noise_color]);
     }
 
-    const float* filterRows = P + rows.filterOn;
-    buses.filtered = isOn (filterRows[0]);
+    buses.filtered = isOn (P[pid::flt_on]);
     if (buses.filtered)
     {
         buses.bus (true);
         auto& fs = buses.filter;
-        fs.type = (int32_t) filterRows[Filter::type];
-        const float keyTrack = snapshot[rows.filterKey];
-        fs.cutoff = keyTrack == 0.0f ? filterRows[Filter::cutoff]
-                                     : filterRows[Filter::cutoff] * std::exp2 ((pitch - 60.0f) * keyTrack / 12.0f);
-        fs.resonance = filterRows[Filter::resonance];
-        fs.drive = filterRows[Filter::drive];
-        fs.fat = filterRows[Filter::fat];
-        fs.mix = filterRows[Filter::mix];
-        fs.pan = filterRows[Filter::pan];
+        fs.type = (int32_t) P[pid::flt_type];
+        const float keyTrack = snapshot[pid::flt_key];
+        fs.cutoff = keyTrack == 0.0f ? P[pid::flt_cutoff]
+                                     : P[pid::flt_cutoff] * std::exp2 ((pitch - 60.0f) * keyTrack / 12.0f);
+        fs.resonance = P[pid::flt_res];
+        fs.drive = P[pid::flt_drive];
+        fs.fat = P[pid::flt_fat];
+        fs.mix = P[pid::flt_mix];
+        fs.pan = P[pid::flt_pan];
     }
 
-    const float v = snapshot[rows.velAmp];
+    const float v = snapshot[pid::vel_amp];
     buses.amplitude = (v * velocitySource + (1.0f - v)) * sources[ModSource::env1] * 0.85f;
 }
 

@@ -2,13 +2,13 @@
 
 #include "Envelope.h"
 #include "Lfo.h"
-#include "ModSource.h"
+#include "params/ModSource.h"
 #include "ModalOscillator.h"
 #include "NoiseGenerator.h"
 #include "SubOscillator.h"
 #include "VoiceFilter.h"
 #include "WavetableOscillator.h"
-#include "processor/BlockTypes.h"
+#include "params/BlockTypes.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "VoiceFilter.h"
 
-#include "LaneMath.h"
-#include "fx/DspPrimitives.h"
+#include "dsp/LaneMath.h"
+#include "dsp/DspPrimitives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ struct Surround
     float fatGain;
     float mix;
 
-    float drive (float x) const { return driven ? fx::softClip (x * driveGain) * makeUp : x; }
+    float drive (float x) const { return driven ? dsp::softClip (x * driveGain) * makeUp : x; }
 };
 
 // Trapezoidal state-variable section.
@@ -382,7 +382,7 @@ Surround surroundFor (FilterState& state, const FilterSettings& settings)
     }
     const bool driven = settings.drive > 0.001f;
     const float driveGain = 7.0f * settings.drive + 1.0f;
-    return { driven, driveGain, driven ? 1.0f / fx::softClip (driveGain) : 1.0f, state.fatCoefficient, 0.9f * settings.fat,
+    return { driven, driveGain, driven ? 1.0f / dsp::softClip (driveGain) : 1.0f, state.fatCoefficient, 0.9f * settings.fat,
              settings.mix };
 }
 

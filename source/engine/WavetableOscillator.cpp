@@ -1,6 +1,6 @@
 #include "WavetableOscillator.h"
 
-#include "LaneMath.h"
+#include "dsp/LaneMath.h"
 #include "wavetables/Wavetable.h"
 
 #include <algorithm>

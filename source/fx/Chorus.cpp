@@ -1,10 +1,10 @@
 #include "Chorus.h"
 
 #include "ChunkTaps.h"
-#include "DspPrimitives.h"
-#include "FastMath.h"
+#include "dsp/DspPrimitives.h"
+#include "dsp/FastMath.h"
 #include "StateFlush.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <array>
@@ -14,15 +14,15 @@ namespace fx
 {
 namespace
 {
-const int rateRow = paramIndexOf ("ch_rate");
-const int depthRow = paramIndexOf ("ch_depth");
-const int delayRow = paramIndexOf ("ch_delay");
-const int feedbackRow = paramIndexOf ("ch_fb");
-const int lowPassRow = paramIndexOf ("ch_lpf");
-const int mixRow = paramIndexOf ("ch_mix");
+constexpr int rateRow = pid::ch_rate;
+constexpr int depthRow = pid::ch_depth;
+constexpr int delayRow = pid::ch_delay;
+constexpr int feedbackRow = pid::ch_fb;
+constexpr int lowPassRow = pid::ch_lpf;
+constexpr int mixRow = pid::ch_mix;
 } // namespace
 
-Chorus::Chorus() : SwitchedEffect ("ch_on") {}
+Chorus::Chorus() : SwitchedEffect (pid::ch_on) {}
 
 void Chorus::prepare (double rate)
 {
@@ -46,7 +46,7 @@ void Chorus::process (float* left, float* right, int numSamples, const EffectCon
     const float sr = sampleRate;
     const float centre = params[delayRow] * 0.001f * sr;
     const float swing = centre * params[depthRow] * 0.8f;
-    const float lowPass = onePoleCoefficient (params[lowPassRow], sr);
+    const float lowPass = dsp::onePoleCoefficient (params[lowPassRow], sr);
     const float feedback = params[feedbackRow];
     const float mix = params[mixRow];
     const float wetGain = 0.5f * mix;
@@ -78,7 +78,7 @@ void Chorus::process (float* left, float* right, int numSamples, const EffectCon
         }
         for (int n = 0; n < count; ++n)
             for (size_t v = 0; v < 4; ++v)
-                taps[(size_t) n][v] = std::max (sineOfCycle (taps[(size_t) n][v]) * swing + centre, 1.0f);
+                taps[(size_t) n][v] = std::max (dsp::sineOfCycle (taps[(size_t) n][v]) * swing + centre, 1.0f);
 
         tapChunk (taps, count, [this] (int n, std::size_t v, int whole) { return (v < 2 ? lineL : lineR).frame (whole - n); });
 
@@ -91,8 +91,8 @@ void Chorus::process (float* left, float* right, int numSamples, const EffectCon
             const auto& t = taps[(size_t) n];
             wL += (0.5f * (t[0] + t[1]) - wL) * lowPass;
             wR += (0.5f * (t[2] + t[3]) - wR) * lowPass;
-            writtenL[(size_t) n] = zeroIfTiny (wL * feedback + chunkL[n]);
-            writtenR[(size_t) n] = zeroIfTiny (wR * feedback + chunkR[n]);
+            writtenL[(size_t) n] = dsp::zeroIfTiny (wL * feedback + chunkL[n]);
+            writtenR[(size_t) n] = dsp::zeroIfTiny (wR * feedback + chunkR[n]);
             chunkL[n] = wetGain * wL + dryGain * chunkL[n];
             chunkR[n] = wetGain * wR + dryGain * chunkR[n];
         }

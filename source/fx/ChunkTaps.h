@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelayLine.h"
+#include "dsp/DelayLine.h"
 
 #include <array>
 #include <cstddef>
@@ -53,7 +53,7 @@ void tapChunk (ChunkValues<tapsPerSample>& values, int count, FrameOf&& frameOf)
         for (std::size_t k = 0; k < tapsPerSample; ++k)
         {
             const auto i = (std::size_t) n;
-            values[i][k] = catmullRom (p3[i][k], p2[i][k], p1[i][k], p0[i][k], values[i][k]);
+            values[i][k] = dsp::catmullRom (p3[i][k], p2[i][k], p1[i][k], p0[i][k], values[i][k]);
         }
 }
 } // namespace fx

@@ -1,7 +1,7 @@
 #include "Clipper.h"
 
 #include "DistortionCurves.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 
 #include <cmath>
 
@@ -9,10 +9,10 @@ namespace fx
 {
 namespace
 {
-const int driveRow = paramIndexOf ("cl_drive");
-const int ceilingRow = paramIndexOf ("cl_ceiling");
-const int shapeRow = paramIndexOf ("cl_shape");
-const int mixRow = paramIndexOf ("cl_mix");
+constexpr int driveRow = pid::cl_drive;
+constexpr int ceilingRow = pid::cl_ceiling;
+constexpr int shapeRow = pid::cl_shape;
+constexpr int mixRow = pid::cl_mix;
 
 // The antiderivatives are differenced over steps as small as 1e-5 at driven levels up to about 60;
 // in single precision that cancellation lets the mean overshoot the ceiling by a percent.
@@ -54,7 +54,7 @@ float clipped (int shape, float h, float p)
 }
 } // namespace
 
-Clipper::Clipper() : SwitchedEffect ("cl_on") {}
+Clipper::Clipper() : SwitchedEffect (pid::cl_on) {}
 
 void Clipper::reset()
 {

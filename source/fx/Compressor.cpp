@@ -1,7 +1,7 @@
 #include "Compressor.h"
 
 #include "ChunkTaps.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <array>
@@ -11,15 +11,15 @@ namespace fx
 {
 namespace
 {
-const int thresholdRow = paramIndexOf ("cp_thresh");
-const int ratioRow = paramIndexOf ("cp_ratio");
-const int attackRow = paramIndexOf ("cp_attack");
-const int releaseRow = paramIndexOf ("cp_release");
-const int gainRow = paramIndexOf ("cp_gain");
-const int mixRow = paramIndexOf ("cp_mix");
+constexpr int thresholdRow = pid::cp_thresh;
+constexpr int ratioRow = pid::cp_ratio;
+constexpr int attackRow = pid::cp_attack;
+constexpr int releaseRow = pid::cp_release;
+constexpr int gainRow = pid::cp_gain;
+constexpr int mixRow = pid::cp_mix;
 } // namespace
 
-Compressor::Compressor() : SwitchedEffect ("cp_on") {}
+Compressor::Compressor() : SwitchedEffect (pid::cp_on) {}
 
 void Compressor::reset()
 {

@@ -1,9 +1,9 @@
 #include "Delay.h"
 
 #include "ChunkTaps.h"
-#include "DspPrimitives.h"
-#include "engine/Lfo.h"
-#include "processor/ParamSpec.h"
+#include "dsp/DspPrimitives.h"
+#include "params/SyncDivisions.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <array>
@@ -13,16 +13,16 @@ namespace fx
 {
 namespace
 {
-const int modeRow = paramIndexOf ("dl_mode");
-const int syncRow = paramIndexOf ("dl_sync");
-const int timeLRow = paramIndexOf ("dl_time_l");
-const int timeRRow = paramIndexOf ("dl_time_r");
-const int divLRow = paramIndexOf ("dl_div_l");
-const int divRRow = paramIndexOf ("dl_div_r");
-const int feedbackRow = paramIndexOf ("dl_fb");
-const int highPassRow = paramIndexOf ("dl_hp");
-const int lowPassRow = paramIndexOf ("dl_lp");
-const int mixRow = paramIndexOf ("dl_mix");
+constexpr int modeRow = pid::dl_mode;
+constexpr int syncRow = pid::dl_sync;
+constexpr int timeLRow = pid::dl_time_l;
+constexpr int timeRRow = pid::dl_time_r;
+constexpr int divLRow = pid::dl_div_l;
+constexpr int divRRow = pid::dl_div_r;
+constexpr int feedbackRow = pid::dl_fb;
+constexpr int highPassRow = pid::dl_hp;
+constexpr int lowPassRow = pid::dl_lp;
+constexpr int mixRow = pid::dl_mix;
 
 constexpr int pingPongMode = 1;
 constexpr double maxDelaySeconds = 3.1;
@@ -36,7 +36,7 @@ inline double delaySamples (float ms, float sampleRate)
 } // namespace
 
 // Sized for the starting rate of 48 kHz, so the effect works even before the host prepares it.
-Delay::Delay() : SwitchedEffect ("dl_on")
+Delay::Delay() : SwitchedEffect (pid::dl_on)
 {
     prepare (48000.0);
 }
@@ -76,8 +76,8 @@ void Delay::process (float* left, float* right, int numSamples, const EffectCont
         timeR = targetR;
 
     const double glide = -std::expm1 (-1.0 / (0.05 * (double) sampleRate));
-    const float cHighPass = onePoleCoefficient (p[highPassRow], sampleRate);
-    const float cLowPass = onePoleCoefficient (p[lowPassRow], sampleRate);
+    const float cHighPass = dsp::onePoleCoefficient (p[highPassRow], sampleRate);
+    const float cLowPass = dsp::onePoleCoefficient (p[lowPassRow], sampleRate);
     const float feedback = p[feedbackRow];
     const float mix = p[mixRow];
     const bool pingPong = (int) p[modeRow] == pingPongMode;
@@ -117,20 +117,20 @@ void Delay::process (float* left, float* right, int numSamples, const EffectCont
         for (int n = 0; n < count; ++n)
         {
             const auto [echoL, echoR] = echoes[(size_t) n];
-            const float feedbackL = bandLimit (echoL, highPassL, lowPassL, cHighPass, cLowPass) * feedback;
-            const float feedbackR = bandLimit (echoR, highPassR, lowPassR, cHighPass, cLowPass) * feedback;
+            const float feedbackL = dsp::bandLimit (echoL, highPassL, lowPassL, cHighPass, cLowPass) * feedback;
+            const float feedbackR = dsp::bandLimit (echoR, highPassR, lowPassR, cHighPass, cLowPass) * feedback;
 
             const float xL = chunkL[n], xR = chunkR[n];
             if (pingPong)
             {
                 // A mono sum enters on the left and each repeat crosses to the other side.
-                writtenL[(size_t) n] = zeroIfTiny (0.5f * (xL + xR) + feedbackR);
-                writtenR[(size_t) n] = zeroIfTiny (feedbackL);
+                writtenL[(size_t) n] = dsp::zeroIfTiny (0.5f * (xL + xR) + feedbackR);
+                writtenR[(size_t) n] = dsp::zeroIfTiny (feedbackL);
             }
             else
             {
-                writtenL[(size_t) n] = zeroIfTiny (xL + feedbackL);
-                writtenR[(size_t) n] = zeroIfTiny (xR + feedbackR);
+                writtenL[(size_t) n] = dsp::zeroIfTiny (xL + feedbackL);
+                writtenR[(size_t) n] = dsp::zeroIfTiny (xR + feedbackR);
             }
 
             chunkL[n] = xL + mix * echoL;

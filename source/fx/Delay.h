@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelayLine.h"
+#include "dsp/DelayLine.h"
 #include "SwitchedEffect.h"
 
 namespace fx
@@ -18,7 +18,7 @@ public:
     void process (float* left, float* right, int numSamples, const EffectContext& context) override;
 
 private:
-    DelayLine lineL, lineR;
+    dsp::DelayLine lineL, lineR;
 
     // Smoothed times in samples, -1 until the first block after a reset. Kept in double: a float
     // glide towards a time near 3 s stalls up to hundreds of samples short of its target.

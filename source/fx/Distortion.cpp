@@ -2,7 +2,7 @@
 
 #include "DistortionCurves.h"
 #include "StateFlush.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 
@@ -10,19 +10,19 @@ namespace fx
 {
 namespace
 {
-const int modeRow = paramIndexOf ("dist_mode");
-const int driveRow = paramIndexOf ("dist_drive");
-const int mixRow = paramIndexOf ("dist_mix");
-const int filterRow = paramIndexOf ("dist_flt");
-const int frequencyRow = paramIndexOf ("dist_freq");
-const int qRow = paramIndexOf ("dist_q");
-const int postRow = paramIndexOf ("dist_post");
+constexpr int modeRow = pid::dist_mode;
+constexpr int driveRow = pid::dist_drive;
+constexpr int mixRow = pid::dist_mix;
+constexpr int filterRow = pid::dist_flt;
+constexpr int frequencyRow = pid::dist_freq;
+constexpr int qRow = pid::dist_q;
+constexpr int postRow = pid::dist_post;
 
 // Biquad type for each "dist_flt" choice after "Off": "Low", "Band", "High".
-constexpr int filterTypes[] = { BiquadType::lowPass, BiquadType::bandPass, BiquadType::highPass };
+constexpr int filterTypes[] = { dsp::BiquadType::lowPass, dsp::BiquadType::bandPass, dsp::BiquadType::highPass };
 } // namespace
 
-Distortion::Distortion() : SwitchedEffect ("dist_on") {}
+Distortion::Distortion() : SwitchedEffect (pid::dist_on) {}
 
 void Distortion::reset()
 {
@@ -77,7 +77,7 @@ void Distortion::process (float* left, float* right, int numSamples, const Effec
 
     if (filter >= 1)
     {
-        const auto coefficients = designBiquad (filterTypes[filter - 1], p[frequencyRow], p[qRow], 0.0f, sampleRate);
+        const auto coefficients = dsp::designBiquad (filterTypes[filter - 1], p[frequencyRow], p[qRow], 0.0f, sampleRate);
         for (auto& channel : channels)
             channel.filter.c = coefficients;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "dsp/Biquad.h"
 #include "SwitchedEffect.h"
 
 #include <array>
@@ -28,7 +28,7 @@ private:
 
     struct Channel
     {
-        Biquad filter;
+        dsp::Biquad filter;
         float dcPreviousInput = 0.0f;
         float dcPreviousOutput = 0.0f;
         float heldValue = 0.0f;

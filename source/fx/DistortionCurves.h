@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DspPrimitives.h"
+#include "dsp/DspPrimitives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ inline float distortionCurve (int mode, float u, float sineWidth)
 {
     switch (mode)
     {
-        case DistortionMode::tube: return 0.95f * (softClip (u + 0.18f) - softClip (0.18f));
+        case DistortionMode::tube: return 0.95f * (dsp::softClip (u + 0.18f) - dsp::softClip (0.18f));
         case DistortionMode::softClip: return u / (std::abs (u) + 1.0f);
         case DistortionMode::hardClip: return std::clamp (u, -1.0f, 1.0f);
         case DistortionMode::diode1: return u > 0.0f ? 1.0f - std::exp (-u) : -0.75f * (1.0f - std::exp (u));
@@ -47,10 +47,10 @@ inline float distortionCurve (int mode, float u, float sineWidth)
             return r <= 1.0f ? r : (r <= 3.0f ? 2.0f - r : r - 4.0f);
         }
         case DistortionMode::sinFold: return std::sin (1.5708f * u);
-        case DistortionMode::zeroSquare: return softClip (8.0f * u);
-        case DistortionMode::asym: return u > 0.0f ? softClip (1.5f * u) : 1.2f * softClip (0.5f * u);
-        case DistortionMode::rectify: return std::abs (softClip (u));
-        case DistortionMode::sineShaper: return std::sin (1.5708f * sineWidth * softClip (u));
+        case DistortionMode::zeroSquare: return dsp::softClip (8.0f * u);
+        case DistortionMode::asym: return u > 0.0f ? dsp::softClip (1.5f * u) : 1.2f * dsp::softClip (0.5f * u);
+        case DistortionMode::rectify: return std::abs (dsp::softClip (u));
+        case DistortionMode::sineShaper: return std::sin (1.5708f * sineWidth * dsp::softClip (u));
         default: return u;
     }
 }

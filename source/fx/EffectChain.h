@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EffectOrder.h"
+#include "params/EffectOrder.h"
 #include "Effects.h"
 
 namespace fx

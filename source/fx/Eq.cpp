@@ -1,25 +1,25 @@
 #include "Eq.h"
 
 #include "StateFlush.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 
 namespace fx
 {
 namespace
 {
-const int lowFrequencyRow = paramIndexOf ("eq_lo_freq");
-const int lowGainRow = paramIndexOf ("eq_lo_gain");
-const int midFrequencyRow = paramIndexOf ("eq_mid_freq");
-const int midGainRow = paramIndexOf ("eq_mid_gain");
-const int midQRow = paramIndexOf ("eq_mid_q");
-const int highFrequencyRow = paramIndexOf ("eq_hi_freq");
-const int highGainRow = paramIndexOf ("eq_hi_gain");
+constexpr int lowFrequencyRow = pid::eq_lo_freq;
+constexpr int lowGainRow = pid::eq_lo_gain;
+constexpr int midFrequencyRow = pid::eq_mid_freq;
+constexpr int midGainRow = pid::eq_mid_gain;
+constexpr int midQRow = pid::eq_mid_q;
+constexpr int highFrequencyRow = pid::eq_hi_freq;
+constexpr int highGainRow = pid::eq_hi_gain;
 
 // Q 1/√2 gives the cookbook shelves a slope of 1: α = sin(w0) / √2.
 constexpr float shelfQ = 0.70710678f;
 } // namespace
 
-Eq::Eq() : SwitchedEffect ("eq_on") {}
+Eq::Eq() : SwitchedEffect (pid::eq_on) {}
 
 void Eq::reset()
 {
@@ -34,9 +34,9 @@ void Eq::reset()
 void Eq::process (float* left, float* right, int numSamples, const EffectContext& context)
 {
     const float* p = context.params;
-    const auto low = designBiquad (BiquadType::lowShelf, p[lowFrequencyRow], shelfQ, p[lowGainRow], sampleRate);
-    const auto mid = designBiquad (BiquadType::peak, p[midFrequencyRow], p[midQRow], p[midGainRow], sampleRate);
-    const auto high = designBiquad (BiquadType::highShelf, p[highFrequencyRow], shelfQ, p[highGainRow], sampleRate);
+    const auto low = dsp::designBiquad (dsp::BiquadType::lowShelf, p[lowFrequencyRow], shelfQ, p[lowGainRow], sampleRate);
+    const auto mid = dsp::designBiquad (dsp::BiquadType::peak, p[midFrequencyRow], p[midQRow], p[midGainRow], sampleRate);
+    const auto high = dsp::designBiquad (dsp::BiquadType::highShelf, p[highFrequencyRow], shelfQ, p[highGainRow], sampleRate);
 
     for (auto& channel : channels)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "dsp/Biquad.h"
 #include "SwitchedEffect.h"
 
 #include <array>
@@ -19,7 +19,7 @@ public:
 private:
     struct Channel
     {
-        Biquad lowShelf, mid, highShelf;
+        dsp::Biquad lowShelf, mid, highShelf;
 
         float process (float x) { return highShelf.process (mid.process (lowShelf.process (x))); }
     };

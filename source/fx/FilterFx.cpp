@@ -1,7 +1,7 @@
 #include "FilterFx.h"
 
 #include "StateFlush.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 
@@ -9,14 +9,14 @@ namespace fx
 {
 namespace
 {
-const int typeRow = paramIndexOf ("ff_type");
-const int cutoffRow = paramIndexOf ("ff_cutoff");
-const int resonanceRow = paramIndexOf ("ff_res");
-const int gainRow = paramIndexOf ("ff_gain");
-const int mixRow = paramIndexOf ("ff_mix");
+constexpr int typeRow = pid::ff_type;
+constexpr int cutoffRow = pid::ff_cutoff;
+constexpr int resonanceRow = pid::ff_res;
+constexpr int gainRow = pid::ff_gain;
+constexpr int mixRow = pid::ff_mix;
 } // namespace
 
-FilterFx::FilterFx() : SwitchedEffect ("ff_on") {}
+FilterFx::FilterFx() : SwitchedEffect (pid::ff_on) {}
 
 void FilterFx::reset()
 {
@@ -28,10 +28,10 @@ void FilterFx::process (float* left, float* right, int numSamples, const EffectC
 {
     const float* p = context.params;
     // The "ff_type" choices are the first seven biquad designs, in the same order.
-    const int type = std::clamp ((int) p[typeRow], (int) BiquadType::lowPass, (int) BiquadType::highShelf);
+    const int type = std::clamp ((int) p[typeRow], (int) dsp::BiquadType::lowPass, (int) dsp::BiquadType::highShelf);
     const float resonance = p[resonanceRow];
     const float q = 14.0f * resonance * resonance + 0.5f;
-    const auto coefficients = designBiquad (type, p[cutoffRow], q, p[gainRow], sampleRate);
+    const auto coefficients = dsp::designBiquad (type, p[cutoffRow], q, p[gainRow], sampleRate);
     const float mix = p[mixRow];
 
     auto& [filterL, filterR] = filters;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "dsp/Biquad.h"
 #include "SwitchedEffect.h"
 
 #include <array>
@@ -18,6 +18,6 @@ public:
     void process (float* left, float* right, int numSamples, const EffectContext& context) override;
 
 private:
-    std::array<Biquad, 2> filters;
+    std::array<dsp::Biquad, 2> filters;
 };
 } // namespace fx

@@ -1,9 +1,9 @@
 #include "Flanger.h"
 
 #include "ChunkTaps.h"
-#include "DspPrimitives.h"
-#include "FastMath.h"
-#include "processor/ParamSpec.h"
+#include "dsp/DspPrimitives.h"
+#include "dsp/FastMath.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <array>
@@ -13,15 +13,15 @@ namespace fx
 {
 namespace
 {
-const int rateRow = paramIndexOf ("fl_rate");
-const int depthRow = paramIndexOf ("fl_depth");
-const int feedbackRow = paramIndexOf ("fl_fb");
-const int delayRow = paramIndexOf ("fl_delay");
-const int stereoRow = paramIndexOf ("fl_phase");
-const int mixRow = paramIndexOf ("fl_mix");
+constexpr int rateRow = pid::fl_rate;
+constexpr int depthRow = pid::fl_depth;
+constexpr int feedbackRow = pid::fl_fb;
+constexpr int delayRow = pid::fl_delay;
+constexpr int stereoRow = pid::fl_phase;
+constexpr int mixRow = pid::fl_mix;
 } // namespace
 
-Flanger::Flanger() : SwitchedEffect ("fl_on") {}
+Flanger::Flanger() : SwitchedEffect (pid::fl_on) {}
 
 void Flanger::prepare (double rate)
 {
@@ -68,7 +68,7 @@ void Flanger::process (float* left, float* right, int numSamples, const EffectCo
         fillStereoPhases (taps, count, phase, rightOffset, increment);
         for (int n = 0; n < count; ++n)
             for (size_t c = 0; c < 2; ++c)
-                taps[(size_t) n][c] = std::max (((0.5f * sineOfCycle (taps[(size_t) n][c]) + 0.5f) * sweep + 0.15f) * base, 1.0f);
+                taps[(size_t) n][c] = std::max (((0.5f * dsp::sineOfCycle (taps[(size_t) n][c]) + 0.5f) * sweep + 0.15f) * base, 1.0f);
 
         tapChunk (taps, count, [this] (int n, std::size_t c, int whole) { return (c == 0 ? lineL : lineR).frame (whole - n); });
 
@@ -76,8 +76,8 @@ void Flanger::process (float* left, float* right, int numSamples, const EffectCo
         for (int n = 0; n < count; ++n)
         {
             const auto [vL, vR] = taps[(size_t) n];
-            writtenL[(size_t) n] = zeroIfTiny (vL * feedback + chunkL[n]);
-            writtenR[(size_t) n] = zeroIfTiny (vR * feedback + chunkR[n]);
+            writtenL[(size_t) n] = dsp::zeroIfTiny (vL * feedback + chunkL[n]);
+            writtenR[(size_t) n] = dsp::zeroIfTiny (vR * feedback + chunkR[n]);
             chunkL[n] = wetGain * vL + dryGain * chunkL[n];
             chunkR[n] = wetGain * vR + dryGain * chunkR[n];
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelayLine.h"
+#include "dsp/DelayLine.h"
 #include "SwitchedEffect.h"
 
 namespace fx
@@ -17,7 +17,7 @@ public:
     void process (float* left, float* right, int numSamples, const EffectContext& context) override;
 
 private:
-    DelayLine lineL, lineR;
+    dsp::DelayLine lineL, lineR;
     float phase = 0.0f;
 };
 } // namespace fx

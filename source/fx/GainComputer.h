@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FastMath.h"
+#include "dsp/FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +51,7 @@ inline void linkedLevelsDb (const float* left, const float* right, float* levels
         levelsDb[n] = std::max (std::max (std::abs (left[n]), std::abs (right[n])), 1.0e-6f);
     constexpr float decibelsPerNeper = 8.68588963807f; // 20 / ln 10
     for (int n = 0; n < count; ++n)
-        levelsDb[n] = decibelsPerNeper * logApprox (levelsDb[n]);
+        levelsDb[n] = decibelsPerNeper * dsp::logApprox (levelsDb[n]);
 }
 
 // Linear gains for a run of envelope values in dB, in place.
@@ -62,7 +62,7 @@ inline void reductionGains (float* envelopesDb, int count, float thresholdDb, fl
         envelopesDb[n] = std::min (std::max (kneeReductionDb (envelopesDb[n] - thresholdDb, slope), 0.0f), 700.0f);
     constexpr float nepersPerDecibel = 0.115129255f; // ln 10 / 20
     for (int n = 0; n < count; ++n)
-        envelopesDb[n] = expApprox (-envelopesDb[n] * nepersPerDecibel);
+        envelopesDb[n] = dsp::expApprox (-envelopesDb[n] * nepersPerDecibel);
 }
 
 class GainComputer

@@ -1,10 +1,10 @@
 #include "HyperDim.h"
 
 #include "ChunkTaps.h"
-#include "DspPrimitives.h"
-#include "FastMath.h"
+#include "dsp/DspPrimitives.h"
+#include "dsp/FastMath.h"
 #include "StateFlush.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <array>
@@ -13,12 +13,12 @@ namespace fx
 {
 namespace
 {
-const int hyperRateRow = paramIndexOf ("hd_h_rate");
-const int hyperDetuneRow = paramIndexOf ("hd_h_detune");
-const int hyperUnisonRow = paramIndexOf ("hd_h_uni");
-const int hyperMixRow = paramIndexOf ("hd_h_mix");
-const int dimSizeRow = paramIndexOf ("hd_d_size");
-const int dimMixRow = paramIndexOf ("hd_d_mix");
+constexpr int hyperRateRow = pid::hd_h_rate;
+constexpr int hyperDetuneRow = pid::hd_h_detune;
+constexpr int hyperUnisonRow = pid::hd_h_uni;
+constexpr int hyperMixRow = pid::hd_h_mix;
+constexpr int dimSizeRow = pid::hd_d_size;
+constexpr int dimMixRow = pid::hd_d_mix;
 
 // Below this a mix counts as off, and its taps are skipped.
 constexpr float mixThreshold = 0.001f;
@@ -58,7 +58,7 @@ void writeStereo (DelayLineBank<2>& lines, const float* left, const float* right
 }
 } // namespace
 
-HyperDim::HyperDim() : SwitchedEffect ("hd_on") {}
+HyperDim::HyperDim() : SwitchedEffect (pid::hd_on) {}
 
 void HyperDim::prepare (double rate)
 {
@@ -95,7 +95,7 @@ void HyperDim::process (float* left, float* right, int numSamples, const EffectC
     const float hyperCentre = 0.014f * sr;
     const float dimSwing = (size * 0.0013f + 0.0004f) * sr;
     const float dimCentre = (size * 0.009f + 0.003f) * sr;
-    const float hpCoefficient = onePoleCoefficient (200.0f, sr);
+    const float hpCoefficient = dsp::onePoleCoefficient (200.0f, sr);
     const float dimIncrement = 0.55f / sr;
     const float voiceGain = 2.0f / (float) voices;
 
@@ -139,14 +139,14 @@ void HyperDim::process (float* left, float* right, int numSamples, const EffectC
             for (size_t j = 0; j < (size_t) voices; ++j)
             {
                 for (int n = 0; n < count; ++n)
-                    delays[(size_t) n] = std::max (sineOfCycle (phases[j][(size_t) n] + phaseOffsets[j]) * hyperDepth + hyperCentre, 1.0f);
+                    delays[(size_t) n] = std::max (dsp::sineOfCycle (phases[j][(size_t) n] + phaseOffsets[j]) * hyperDepth + hyperCentre, 1.0f);
                 frames.gather (input, delays.data(), count);
                 for (int n = 0; n < count; ++n)
                 {
                     const auto& f = frames.samples[(size_t) n];
                     const float t = frames.fractions[(size_t) n];
-                    const float a = catmullRom (f[0], f[2], f[4], f[6], t);
-                    const float b = catmullRom (f[1], f[3], f[5], f[7], t);
+                    const float a = dsp::catmullRom (f[0], f[2], f[4], f[6], t);
+                    const float b = dsp::catmullRom (f[1], f[3], f[5], f[7], t);
                     sumL[(size_t) n] += (1.0f - pans[j]) * (a + 0.25f * b);
                     sumR[(size_t) n] += pans[j] * (b + 0.25f * a);
                 }
@@ -179,7 +179,7 @@ void HyperDim::process (float* left, float* right, int numSamples, const EffectC
         ChunkValues<4> taps;
         for (int n = 0; n < count; ++n)
         {
-            const float s = sineOfCycle (swing[(size_t) n]) * dimSwing;
+            const float s = dsp::sineOfCycle (swing[(size_t) n]) * dimSwing;
             const float s2 = -s;
             taps[(size_t) n] = { std::max (dimCentre + s, 1.0f), std::max (1.7f * dimCentre - s2, 1.0f),
                                  std::max (dimCentre + s2, 1.0f), std::max (1.7f * dimCentre - s, 1.0f) };

@@ -1,7 +1,7 @@
 #include "Multiband.h"
 
 #include "ChunkTaps.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,17 +10,17 @@ namespace fx
 {
 namespace
 {
-const int crossover1Row = paramIndexOf ("mb_xo1");
-const int crossover2Row = paramIndexOf ("mb_xo2");
-const int attackRow = paramIndexOf ("mb_attack");
-const int releaseRow = paramIndexOf ("mb_release");
-const int mixRow = paramIndexOf ("mb_mix");
-const int thresholdRows[] = { paramIndexOf ("mb_t1"), paramIndexOf ("mb_t2"), paramIndexOf ("mb_t3") };
-const int ratioRows[] = { paramIndexOf ("mb_r1"), paramIndexOf ("mb_r2"), paramIndexOf ("mb_r3") };
-const int gainRows[] = { paramIndexOf ("mb_g1"), paramIndexOf ("mb_g2"), paramIndexOf ("mb_g3") };
+constexpr int crossover1Row = pid::mb_xo1;
+constexpr int crossover2Row = pid::mb_xo2;
+constexpr int attackRow = pid::mb_attack;
+constexpr int releaseRow = pid::mb_release;
+constexpr int mixRow = pid::mb_mix;
+constexpr int thresholdRows[] = { pid::mb_t1, pid::mb_t2, pid::mb_t3 };
+constexpr int ratioRows[] = { pid::mb_r1, pid::mb_r2, pid::mb_r3 };
+constexpr int gainRows[] = { pid::mb_g1, pid::mb_g2, pid::mb_g3 };
 } // namespace
 
-Multiband::Multiband() : SwitchedEffect ("mb_on") {}
+Multiband::Multiband() : SwitchedEffect (pid::mb_on) {}
 
 void Multiband::reset()
 {

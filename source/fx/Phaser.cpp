@@ -1,10 +1,10 @@
 #include "Phaser.h"
 
 #include "ChunkTaps.h"
-#include "DspPrimitives.h"
-#include "FastMath.h"
+#include "dsp/DspPrimitives.h"
+#include "dsp/FastMath.h"
 #include "StateFlush.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <array>
@@ -13,13 +13,13 @@ namespace fx
 {
 namespace
 {
-const int rateRow = paramIndexOf ("ph_rate");
-const int depthRow = paramIndexOf ("ph_depth");
-const int freqRow = paramIndexOf ("ph_freq");
-const int feedbackRow = paramIndexOf ("ph_fb");
-const int stereoRow = paramIndexOf ("ph_phase");
-const int stagesRow = paramIndexOf ("ph_stages");
-const int mixRow = paramIndexOf ("ph_mix");
+constexpr int rateRow = pid::ph_rate;
+constexpr int depthRow = pid::ph_depth;
+constexpr int freqRow = pid::ph_freq;
+constexpr int feedbackRow = pid::ph_fb;
+constexpr int stereoRow = pid::ph_phase;
+constexpr int stagesRow = pid::ph_stages;
+constexpr int mixRow = pid::ph_mix;
 
 constexpr float pi = 3.14159265358979f;
 
@@ -34,12 +34,12 @@ float phaserStages (PhaserChannel& channel, float x, float a, int stages, float 
         state = u - a * y;
         u = y;
     }
-    channel.feedback = softClip (u);
+    channel.feedback = dsp::softClip (u);
     return u;
 }
 } // namespace
 
-Phaser::Phaser() : SwitchedEffect ("ph_on") {}
+Phaser::Phaser() : SwitchedEffect (pid::ph_on) {}
 
 void Phaser::reset()
 {
@@ -82,14 +82,14 @@ void Phaser::process (float* left, float* right, int numSamples, const EffectCon
         for (int n = 0; n < count; ++n)
             for (size_t c = 0; c < 2; ++c)
             {
-                const float fc = centre * exp2Approx (octaves * sineOfCycle (coefficients[(size_t) n][c]));
+                const float fc = centre * dsp::exp2Approx (octaves * dsp::sineOfCycle (coefficients[(size_t) n][c]));
                 coefficients[(size_t) n][c] = fc < 20.0f ? 20.0f : (fc > highest ? highest : fc);
             }
         // The first-order all-pass (a + z⁻¹) / (1 + a·z⁻¹) whose phase passes −90° at fc has
         // a = (T − 1) / (T + 1) with T = tan(π·fc / sr), which is tan(π·fc / sr − π/4).
         for (int n = 0; n < count; ++n)
             for (size_t c = 0; c < 2; ++c)
-                coefficients[(size_t) n][c] = tanApprox (pi * coefficients[(size_t) n][c] / sr - 0.25f * pi);
+                coefficients[(size_t) n][c] = dsp::tanApprox (pi * coefficients[(size_t) n][c] / sr - 0.25f * pi);
 
         for (int n = 0; n < count; ++n)
         {

@@ -1,9 +1,9 @@
 #include "Reverb.h"
 
 #include "ChunkTaps.h"
-#include "DspPrimitives.h"
-#include "FastMath.h"
-#include "processor/ParamSpec.h"
+#include "dsp/DspPrimitives.h"
+#include "dsp/FastMath.h"
+#include "params/ParamIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,14 +12,14 @@ namespace fx
 {
 namespace
 {
-const int sizeRow = paramIndexOf ("rv_size");
-const int decayRow = paramIndexOf ("rv_decay");
-const int dampRow = paramIndexOf ("rv_damp");
-const int preDelayRow = paramIndexOf ("rv_pre");
-const int widthRow = paramIndexOf ("rv_width");
-const int lowCutRow = paramIndexOf ("rv_lo");
-const int highCutRow = paramIndexOf ("rv_hi");
-const int mixRow = paramIndexOf ("rv_mix");
+constexpr int sizeRow = pid::rv_size;
+constexpr int decayRow = pid::rv_decay;
+constexpr int dampRow = pid::rv_damp;
+constexpr int preDelayRow = pid::rv_pre;
+constexpr int widthRow = pid::rv_width;
+constexpr int lowCutRow = pid::rv_lo;
+constexpr int highCutRow = pid::rv_hi;
+constexpr int mixRow = pid::rv_mix;
 
 constexpr float twoPi = 6.283185307179586f;
 
@@ -41,7 +41,7 @@ float reverbDampingCornerHz (float damping)
 }
 
 // Sized for the starting rate of 48 kHz, so the effect works even before the host prepares it.
-Reverb::Reverb() : SwitchedEffect ("rv_on")
+Reverb::Reverb() : SwitchedEffect (pid::rv_on)
 {
     prepare (48000.0);
 }
@@ -99,7 +99,7 @@ void Reverb::InputSide::delay (const float* x, float* delayed, int count, float 
     std::array<float, maxChunkLength + 3> span;
     preDelay.copyWritten (count + whole + 2, span.data(), count + 3);
     for (int n = 0; n < count; ++n)
-        delayed[n] = catmullRom (&span[(size_t) n], fraction);
+        delayed[n] = dsp::catmullRom (&span[(size_t) n], fraction);
 }
 
 void Reverb::InputSide::diffuse (float* x, int count)
@@ -115,7 +115,7 @@ void Reverb::InputSide::diffuse (float* x, int count)
         {
             const float vn = x[n] + diffuserGain * d[(size_t) n];
             x[n] = d[(size_t) n] - diffuserGain * vn;
-            v[(size_t) n] = zeroIfTiny (vn);
+            v[(size_t) n] = dsp::zeroIfTiny (vn);
         }
         diffuser.line.writeBlock (v.data(), count);
     }
@@ -145,8 +145,8 @@ void Reverb::process (float* left, float* right, int numSamples, const EffectCon
     const float cDamp = 1.0f - std::exp (-twoPi * std::min (0.45f * sr, reverbDampingCornerHz (p[dampRow])) / sr);
     const float modulationDepth = 2.2f * sr / 48000.0f;
     const float preDelay = std::max (std::clamp (p[preDelayRow] * 0.001f * sr, 0.0f, 0.2f * sr), 1.0f);
-    const float cLowCut = onePoleCoefficient (p[lowCutRow], sr);
-    const float cHighCut = onePoleCoefficient (p[highCutRow], sr);
+    const float cLowCut = dsp::onePoleCoefficient (p[lowCutRow], sr);
+    const float cHighCut = dsp::onePoleCoefficient (p[highCutRow], sr);
     const float width = p[widthRow];
     const float mix = p[mixRow];
 
@@ -171,8 +171,8 @@ void Reverb::process (float* left, float* right, int numSamples, const EffectCon
         // Both sides in one loop: their filter recursions are independent and overlap in the CPU.
         for (int n = 0; n < count; ++n)
         {
-            inL[(size_t) n] = bandLimit (inL[(size_t) n], inputL.lowState, inputL.highState, cLowCut, cHighCut);
-            inR[(size_t) n] = bandLimit (inR[(size_t) n], inputR.lowState, inputR.highState, cLowCut, cHighCut);
+            inL[(size_t) n] = dsp::bandLimit (inL[(size_t) n], inputL.lowState, inputL.highState, cLowCut, cHighCut);
+            inR[(size_t) n] = dsp::bandLimit (inR[(size_t) n], inputR.lowState, inputR.highState, cLowCut, cHighCut);
         }
         inputL.diffuse (inL.data(), count);
         inputR.diffuse (inR.data(), count);
@@ -194,7 +194,7 @@ void Reverb::process (float* left, float* right, int numSamples, const EffectCon
             }
         for (int n = 0; n < count; ++n)
             for (size_t k = 0; k < (size_t) numLines; ++k)
-                tapped[(size_t) n][k] = std::max (sineOfCycle (tapped[(size_t) n][k]) * modulationDepth + baseDelay[k], 1.0f);
+                tapped[(size_t) n][k] = std::max (dsp::sineOfCycle (tapped[(size_t) n][k]) * modulationDepth + baseDelay[k], 1.0f);
         // Each line tapped before the sample's write; sample n of the chunk sits n writes on.
         tapChunk<numLines, numLines> (tapped, count, [this] (int n, size_t k, int whole) { return lines.frames (whole - n) + k; });
 
@@ -205,7 +205,7 @@ void Reverb::process (float* left, float* right, int numSamples, const EffectCon
             std::array<float, numLines> out;
             for (size_t k = 0; k < (size_t) numLines; ++k)
             {
-                dampStates[k] = zeroIfTiny (dampStates[k] + (tapped[(size_t) n][k] - dampStates[k]) * cDamp);
+                dampStates[k] = dsp::zeroIfTiny (dampStates[k] + (tapped[(size_t) n][k] - dampStates[k]) * cDamp);
                 out[k] = dampStates[k] * decayGain[k];
             }
             float sum = 0.0f;
@@ -217,7 +217,7 @@ void Reverb::process (float* left, float* right, int numSamples, const EffectCon
             const std::array<float, numLines> input { inL[(size_t) n], inR[(size_t) n], inL[(size_t) n], inR[(size_t) n],
                                                       inL[(size_t) n], inR[(size_t) n], inL[(size_t) n], inR[(size_t) n] };
             for (size_t k = 0; k < (size_t) numLines; ++k)
-                written[(size_t) n][k] = zeroIfTiny (out[k] - reflection + input[k]);
+                written[(size_t) n][k] = dsp::zeroIfTiny (out[k] - reflection + input[k]);
 
             const auto& s = dampStates;
             const float a = 0.6f * (s[0] - s[2] + s[4] - s[6]);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelayLine.h"
+#include "dsp/DelayLine.h"
 #include "DelayLineBank.h"
 #include "SwitchedEffect.h"
 
@@ -30,7 +30,7 @@ public:
 private:
     struct Diffuser
     {
-        DelayLine line;
+        dsp::DelayLine line;
         int length = 1;
     };
     using DiffuserChain = std::array<Diffuser, numDiffusers>;
@@ -38,7 +38,7 @@ private:
     // The input path of one side: pre-delay, low cut and high cut, then the four all-passes.
     struct InputSide
     {
-        DelayLine preDelay;
+        dsp::DelayLine preDelay;
         DiffuserChain diffusers;
         // The low cut's low-pass part and the high cut.
         float lowState = 0.0f, highState = 0.0f;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Biquad.h"
+#include "dsp/Biquad.h"
 
 #include <cmath>
 
@@ -20,7 +20,7 @@ inline void flushInaudible (double& state)
         state = 0.0;
 }
 
-inline void flushInaudible (Biquad& filter)
+inline void flushInaudible (dsp::Biquad& filter)
 {
     flushInaudible (filter.z1);
     flushInaudible (filter.z2);

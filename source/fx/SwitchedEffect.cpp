@@ -1,13 +1,8 @@
 #include "SwitchedEffect.h"
 
-#include "processor/ParamSpec.h"
-
 namespace fx
 {
-SwitchedEffect::SwitchedEffect (const char* switchId) : switchRow (paramIndexOf (switchId))
-{
-    jassert (switchRow >= 0);
-}
+SwitchedEffect::SwitchedEffect (int switchParam) : switchRow (switchParam) {}
 
 void SwitchedEffect::prepare (double rate)
 {

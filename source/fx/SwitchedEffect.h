@@ -8,7 +8,7 @@ namespace fx
 class SwitchedEffect : public Effect
 {
 public:
-    explicit SwitchedEffect (const char* switchId);
+    explicit SwitchedEffect (int switchParam);
 
     void prepare (double sampleRate) override;
     bool isEnabled (const EffectContext& context) const override;

@@ -1,9 +1,9 @@
 #include "ExtraState.h"
 
 #include "engine/Lfo.h"
-#include "engine/ModSource.h"
-#include "fx/EffectOrder.h"
-#include "processor/ParamSpec.h"
+#include "params/ModSource.h"
+#include "params/EffectOrder.h"
+#include "params/ParamSpec.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,22 @@
 #include "PresetBuilder.h"
 
 #include "ExtraState.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 #include "wavetables/WavetableBank.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace
 {
+// Recipes are built on whichever thread constructs a processor, possibly several at once.
+std::mutex problemsLock;
+juce::StringArray& reportedProblems()
+{
+    static juce::StringArray problems;
+    return problems;
+}
+
 const char* oscillatorTableName (int tableNo)
 {
     static const char* const names[PresetBuilder::numOscillatorTables] = {
@@ -62,10 +71,19 @@ PresetBuilder::PresetBuilder (const juce::String& name, const juce::String& cate
     entry.isFactory = true;
 }
 
+PresetBuilder& PresetBuilder::reject (const juce::String& step)
+{
+    // A recipe that names something the table does not know is a typo in the bank.
+    jassertfalse;
+    problems.add (step);
+    return *this;
+}
+
 PresetBuilder& PresetBuilder::set (const juce::String& id, float value)
 {
-    if (paramIndexOf (id) >= 0)
-        entry.params.push_back ({ id, value });
+    if (paramIndexOf (id) < 0)
+        return reject ("set unknown id \"" + id + "\"");
+    entry.params.push_back ({ id, value });
     return *this;
 }
 
@@ -73,20 +91,22 @@ PresetBuilder& PresetBuilder::choice (const juce::String& id, const juce::String
 {
     const int row = paramIndexOf (id);
     if (row < 0)
-        return *this;
+        return reject ("choice of unknown id \"" + id + "\"");
 
     const int index = paramSpecs()[(size_t) row].choices.indexOf (text);
-    if (index >= 0)
-        entry.params.push_back ({ id, (float) index });
+    if (index < 0)
+        return reject ("unknown choice \"" + text + "\" for \"" + id + "\"");
+    entry.params.push_back ({ id, (float) index });
     return *this;
 }
 
 PresetBuilder& PresetBuilder::mod (int source, const juce::String& destId, float amount, int polarity)
 {
     const int dest = paramIndexOf (destId);
-    const bool validSource = source > ModSource::none && source < ModSource::count;
-    if (! validSource || dest < 0 || paramSpecs()[(size_t) dest].modScope == ModScope::none)
-        return *this;
+    if (source <= ModSource::none || source >= ModSource::count)
+        return reject ("modulation from unknown source " + juce::String (source));
+    if (dest < 0 || paramSpecs()[(size_t) dest].modScope == ModScope::none)
+        return reject ("modulation of \"" + destId + "\", which takes none");
 
     const bool bipolar = polarity < 0 ? ModSource::isNaturallyBipolar (source) : polarity != 0;
     mods.push_back ({ source, dest, amount, bipolar });
@@ -278,6 +298,13 @@ PresetBuilder& PresetBuilder::effectOrder (std::vector<int> newOrder)
 
 PresetEntry PresetBuilder::finish() const
 {
+    if (! problems.isEmpty())
+    {
+        const std::scoped_lock lock (problemsLock);
+        for (const auto& step : problems)
+            reportedProblems().add (entry.name + ": " + step);
+    }
+
     ExtraState extra;
     for (const auto& c : mods)
         placeConnection (extra, c.source, c.destIndex, c.bipolar, c.amount);
@@ -295,4 +322,10 @@ PresetEntry PresetBuilder::finish() const
     auto result = entry;
     result.extra = tree;
     return result;
+}
+
+juce::StringArray recipeProblems()
+{
+    const std::scoped_lock lock (problemsLock);
+    return reportedProblems();
 }

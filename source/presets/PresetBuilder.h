@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PresetEntry.h"
-#include "engine/ModSource.h"
+#include "params/ModSource.h"
 
 #include <vector>
 
@@ -12,7 +12,8 @@ constexpr int lfoSource (int n) { return ModSource::lfo1 + n - 1; }
 // Writes one factory preset as a short recipe: parameters by id, choices by their text,
 // modulation connections and a few composite operations. A preset lists only what differs from
 // the parameter defaults, because loading returns every preset parameter to its default first.
-// Ids, choice texts and destinations the parameter table does not accept add nothing.
+// A step naming an id, choice text or destination that the parameter table does not accept adds
+// nothing and is reported: it stops a debug build, and recipeProblems lists it.
 class PresetBuilder
 {
 public:
@@ -74,9 +75,14 @@ private:
     };
 
     PresetBuilder& envelope (int number, float attack, float decay, float sustain, float release);
+    PresetBuilder& reject (const juce::String& step);
 
     PresetEntry entry;
+    juce::StringArray problems;
     std::vector<Connection> mods;
     std::vector<int> order;
 };
 
+// Every rejected step of the recipes built so far, as "Preset name: step". The factory-bank test
+// builds the bank and requires this to stay empty.
+juce::StringArray recipeProblems();

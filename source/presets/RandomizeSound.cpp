@@ -1,6 +1,6 @@
 #include "RandomizeSound.h"
 
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 #include "wavetables/WavetableBank.h"
 
 namespace

@@ -1,19 +1,13 @@
 #include "PluginProcessor.h"
 
+#include "HostParameters.h"
 #include "MidiSegments.h"
 #include "OutputTaps.h"
-#include "StateDocument.h"
+#include "presets/StateDocument.h"
 #include "engine/Modulation.h"
 #include "wavetables/WavetableBank.h"
 
 #include <cmath>
-
-namespace
-{
-const int masterVolRow = paramIndexOf ("master_vol");
-const int masterTrimRow = paramIndexOf ("master_trim");
-const int firstMacroRow = paramIndexOf ("macro1");
-} // namespace
 
 ZindoAudioProcessor::ZindoAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -41,7 +35,7 @@ ZindoAudioProcessor::ZindoAudioProcessor()
     paramSnapshot = paramDefaults();
     globalParams = paramSnapshot;
 
-    presetManager = std::make_unique<PresetManager> (parameters, extraState);
+    presetManager = std::make_unique<PresetManager> (parameters, extra);
 }
 
 ZindoAudioProcessor::~ZindoAudioProcessor()
@@ -65,8 +59,8 @@ void ZindoAudioProcessor::prepareToPlay (double newSampleRate, int)
     engine->prepare (newSampleRate);
     effectChain->prepare (newSampleRate);
     limiter.prepare (newSampleRate);
-    masterGain.prepare (newSampleRate, gainFromDecibels (rawParams[(size_t) masterVolRow]->load(),
-                                                         rawParams[(size_t) masterTrimRow]->load()));
+    masterGain.prepare (newSampleRate, gainFromDecibels (rawParams[(size_t) pid::master_vol]->load(),
+                                                         rawParams[(size_t) pid::master_trim]->load()));
 
     lfoStates.fill (LfoState {});
 
@@ -123,7 +117,7 @@ void ZindoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     modulateGlobal (paramSnapshot.data(), activeConnections.data(), numActiveConnections, globalSourceValues.data(), globalParams);
 
     effectChain->run (left, right, n, { globalParams.data(), tempo }, getFxOrder());
-    masterGain.setTarget (gainFromDecibels (globalParams[(size_t) masterVolRow], paramSnapshot[(size_t) masterTrimRow]));
+    masterGain.setTarget (gainFromDecibels (globalParams[(size_t) pid::master_vol], paramSnapshot[(size_t) pid::master_trim]));
     masterGain.process (left, right, n);
     limiter.process (left, right, n);
     writeScope (scopeRing, scopeWriteIndex, left, right, n);
@@ -141,13 +135,13 @@ void ZindoAudioProcessor::takeParameterSnapshot()
 void ZindoAudioProcessor::takeShapeSnapshot()
 {
     for (size_t k = 0; k < shapeSnapshot.size(); ++k)
-        std::copy (extraState.lfoShapes[k].begin(), extraState.lfoShapes[k].end(), shapeSnapshot[k].begin());
+        std::copy (extra.lfoShapes[k].begin(), extra.lfoShapes[k].end(), shapeSnapshot[k].begin());
 }
 
 void ZindoAudioProcessor::compactConnections()
 {
     numActiveConnections = 0;
-    for (const auto& slot : extraState.slots)
+    for (const auto& slot : extra.slots)
     {
         const int source = slot.source.load();
         const int dest = slot.dest.load();
@@ -270,7 +264,7 @@ void ZindoAudioProcessor::computeGlobalSources (int numSamples)
                          shapeSnapshot[(size_t) k].data(), time, tempo);
 
     for (int k = 0; k < 4; ++k)
-        globalSourceValues[(size_t) (ModSource::macro1 + k)] = paramSnapshot[(size_t) (firstMacroRow + k)];
+        globalSourceValues[(size_t) (ModSource::macro1 + k)] = paramSnapshot[(size_t) (pid::macro1 + k)];
 
     globalSourceValues[ModSource::velocity] = lastVelocity;
     globalSourceValues[ModSource::modWheel] = modWheel;
@@ -285,15 +279,54 @@ void ZindoAudioProcessor::setFxOrder (const fx::EffectOrder& order)
 {
     int entries[ExtraState::numEffects] {};
     std::copy (order.begin(), order.end(), entries);
-    ::setFxOrder (extraState, entries);
+    ::setFxOrder (extra, entries);
 }
 
 fx::EffectOrder ZindoAudioProcessor::getFxOrder() const
 {
     fx::EffectOrder order {};
-    for (size_t i = 0; i < extraState.fxOrder.size(); ++i)
-        order[i] = extraState.fxOrder[i].load();
+    for (size_t i = 0; i < extra.fxOrder.size(); ++i)
+        order[i] = extra.fxOrder[i].load();
     return order;
+}
+
+OutputPeaks ZindoAudioProcessor::takePeaks()
+{
+    return { peakLeft.exchange (0.0f), peakRight.exchange (0.0f), peakLevel.exchange (0.0f) };
+}
+
+int ZindoAudioProcessor::scopeWritePosition() const { return scopeWriteIndex.load (std::memory_order_relaxed); }
+
+float ZindoAudioProcessor::scopeSample (int index) const
+{
+    return scopeRing[(size_t) (index & (scopeSize - 1))].load (std::memory_order_relaxed);
+}
+
+float ZindoAudioProcessor::globalSourceValue (int32_t source) const
+{
+    return juce::isPositiveAndBelow (source, ModSource::count) ? publishedSourceValues[(size_t) source].load() : 0.0f;
+}
+
+float ZindoAudioProcessor::voiceSourceValue (int32_t source) const
+{
+    return juce::isPositiveAndBelow (source, ModSource::count) ? engine->newestVoiceSources[(size_t) source].load() : 0.0f;
+}
+
+float ZindoAudioProcessor::newestVoiceFrequency() const { return engine->newestVoiceFrequency.load(); }
+
+uint32_t ZindoAudioProcessor::noteMaskWord (int word) const
+{
+    return juce::isPositiveAndBelow (word, numNoteMaskWords) ? engine->noteMask[(size_t) word].load() : 0u;
+}
+
+float ZindoAudioProcessor::bandLevel (int band) const
+{
+    return juce::isPositiveAndBelow (band, numBandLevels) ? engine->bandLevels[(size_t) band].load() : 0.0f;
+}
+
+int ZindoAudioProcessor::drainNoteEvents (KeyEvent* destination, int maxEvents)
+{
+    return engine->drainNoteEvents (destination, maxEvents);
 }
 
 void ZindoAudioProcessor::raisePeaks (const float* left, const float* right, int numSamples)

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "BlockTypes.h"
-#include "MasterGain.h"
-#include "ParamSpec.h"
-#include "SafetyLimiter.h"
+#include "EditorLink.h"
+#include "dsp/MasterGain.h"
+#include "dsp/SafetyLimiter.h"
 #include "engine/Lfo.h"
-#include "engine/ModSlot.h"
-#include "engine/ModSource.h"
 #include "engine/SynthEngine.h"
-#include "fx/EffectOrder.h"
 #include "fx/EffectChain.h"
+#include "params/BlockTypes.h"
+#include "params/EffectOrder.h"
+#include "params/ModSource.h"
+#include "params/ParamSpec.h"
 #include "presets/ExtraState.h"
 #include "presets/PresetManager.h"
 
@@ -19,10 +19,11 @@
 #include <atomic>
 #include <memory>
 
-class ZindoAudioProcessor : public juce::AudioProcessor
+// The plug-in as the host sees it, and through EditorLink as the editor sees it. What the audio
+// thread owns (engine, effects, the block's parameter arrays, tempo) stays private.
+class ZindoAudioProcessor : public juce::AudioProcessor, public EditorLink
 {
 public:
-    static constexpr int scopeSize = 4096;
     static constexpr int keyQueueCapacity = 64;
 
     ZindoAudioProcessor();
@@ -56,33 +57,33 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // Editor side -------------------------------------------------------------------------------
+    // EditorLink --------------------------------------------------------------------------------
+    OutputPeaks takePeaks() override;
+    int scopeWritePosition() const override;
+    float scopeSample (int index) const override;
+    float globalSourceValue (int32_t source) const override;
+    float voiceSourceValue (int32_t source) const override;
+    float newestVoiceFrequency() const override;
+    uint32_t noteMaskWord (int word) const override;
+    float bandLevel (int band) const override;
+    int drainNoteEvents (KeyEvent* destination, int maxEvents) override;
+    juce::AudioProcessorValueTreeState& getValueTreeState() override { return parameters; }
+    PresetManager& getPresetManager() override { return *presetManager; }
+    void queueKeyEvent (int note, float velocity, bool on) override;
+    ExtraState& extraState() override { return extra; }
+    void setFxOrder (const fx::EffectOrder& order) override;
+    fx::EffectOrder getFxOrder() const override;
+    void requestAllSoundOff() override { allSoundOffRequested.store (true); }
 
-    // Plays a note from the editor's keyboard at the start of the next block; dropped when full.
-    void queueKeyEvent (int note, float velocity, bool on);
-
-    // Stores a valid order as given, anything else as the default order.
-    void setFxOrder (const fx::EffectOrder& order);
-    fx::EffectOrder getFxOrder() const;
-
-    // Silences every voice at the start of the next block (the editor's panic button).
-    void requestAllSoundOff() { allSoundOffRequested.store (true); }
-
-    juce::AudioProcessorValueTreeState& getValueTreeState() { return parameters; }
-    SynthEngine& getEngine() { return *engine; }
-    PresetManager& getPresetManager() { return *presetManager; }
-    const SafetyLimiter& getSafetyLimiter() const { return limiter; }
-    double getTempo() const { return tempo; }
-    double getTime() const { return time; }
-    // The block's parameter values after global modulation, as the effects saw them.
-    const std::array<float, numParams>& getGlobalParams() const { return globalParams; }
-    const fx::EffectOrder& getOrderInUse() const { return effectChain->getOrderInUse(); }
+private:
+    // Tests and the soak tool look inside the audio thread's state through this.
+    friend struct ProcessorProbe;
 
     // The value-tree state comes first: everything below may refer to its parameters.
     juce::AudioProcessorValueTreeState parameters;
 
     // Modulation slots, effect order and custom LFO shapes, read by the audio thread word by word.
-    ExtraState extraState;
+    ExtraState extra;
     static_assert (ExtraState::numSlots == numModSlots && ExtraState::numShapes == numCustomLfoShapes
                    && ExtraState::shapePoints == customShapePoints);
 
@@ -95,7 +96,6 @@ public:
 
     std::array<std::atomic<float>, ModSource::count> publishedSourceValues;
 
-private:
     BlockContext makeContext (int firstSample) const;
     void takeParameterSnapshot();
     void takeShapeSnapshot();

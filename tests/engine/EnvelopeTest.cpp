@@ -1,5 +1,5 @@
 #include "engine/Envelope.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/Lfo.h"
-#include "processor/BlockTypes.h"
-#include "processor/ParamSpec.h"
+#include "params/BlockTypes.h"
+#include "params/ParamSpec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/ModalMaterials.h"
 #include "engine/ModalOscillator.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 #include "wavetables/Fft.h"
 
 #include <gtest/gtest.h>

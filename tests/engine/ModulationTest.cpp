@@ -1,5 +1,5 @@
 #include "engine/ModSlotEditing.h"
-#include "engine/ModSource.h"
+#include "params/ModSource.h"
 #include "engine/Modulation.h"
 
 #include <gtest/gtest.h>

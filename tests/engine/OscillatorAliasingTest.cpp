@@ -1,5 +1,5 @@
 #include "engine/SynthEngine.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 #include "wavetables/Fft.h"
 #include "wavetables/WavetableBank.h"
 

@@ -1,4 +1,4 @@
-#include "engine/LaneMath.h"
+#include "dsp/LaneMath.h"
 #include "engine/VoiceFilter.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/LaneMath.h"
+#include "dsp/LaneMath.h"
 #include "engine/WavetableOscillator.h"
 #include "wavetables/Wavetable.h"
 #include "wavetables/WavetableBank.h"

@@ -1,5 +1,5 @@
 #include "fx/Delay.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 #include "TimeEffectSignals.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ShapingTestSupport.h"
 
-#include "fx/Biquad.h"
+#include "dsp/Biquad.h"
 #include "fx/Distortion.h"
 #include "fx/DistortionCurves.h"
 
@@ -245,7 +245,7 @@ TEST_F (DistortionTest, DcBlockerRemovesConstantOffsets)
 TEST_F (DistortionTest, FilterRunsBeforeOrAfterTheShaper)
 {
     // "dist_flt" choices after "Off": "Low", "Band", "High".
-    const int designTypes[] = { fx::BiquadType::lowPass, fx::BiquadType::bandPass, fx::BiquadType::highPass };
+    const int designTypes[] = { dsp::BiquadType::lowPass, dsp::BiquadType::bandPass, dsp::BiquadType::highPass };
     constexpr float drive = 0.3f, frequency = 800.0f, q = 2.0f;
     auto input = sine (2048, 200.0, rate, 0.3f);
     const auto treble = sine (2048, 3000.0, rate, 0.3f);
@@ -261,7 +261,7 @@ TEST_F (DistortionTest, FilterRunsBeforeOrAfterTheShaper)
             settings.set ("dist_flt", (float) filter).set ("dist_post", post ? 1.0f : 0.0f);
             const auto u = shaperOutput (input);
 
-            fx::Biquad reference { fx::designBiquad (designTypes[filter - 1], frequency, q, 0.0f, (float) rate) };
+            dsp::Biquad reference { dsp::designBiquad (designTypes[filter - 1], frequency, q, 0.0f, (float) rate) };
             const float preGain = 40.0f * drive * drive + 1.0f;
             for (size_t n = 0; n < input.size(); ++n)
             {

@@ -1,5 +1,5 @@
 #include "fx/Effects.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,9 @@ TEST (EffectSweep, EveryEffectStaysFiniteAndBounded)
                     ASSERT_TRUE (finite) << prefixes[effect] << " at " << rate << " setting " << (int) setting << " signal " << (int) signal;
                     EXPECT_LT (peak, 200.0f) << prefixes[effect] << " at " << rate << " setting " << (int) setting << " signal " << (int) signal;
                     if (signal == Signal::silence)
+                    {
                         EXPECT_LT (peak, 1e-6f) << prefixes[effect] << " makes sound from silence";
+                    }
                 }
             }
         }

@@ -1,6 +1,6 @@
 #include "fx/Flanger.h"
 #include "fx/Phaser.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 #include "ModulationEffectRig.h"
 
 #include <gtest/gtest.h>

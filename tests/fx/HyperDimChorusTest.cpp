@@ -1,6 +1,6 @@
 #include "fx/Chorus.h"
 #include "fx/HyperDim.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 #include "ModulationEffectRig.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fx/Effect.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <gtest/gtest.h>
 

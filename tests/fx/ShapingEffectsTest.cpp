@@ -230,7 +230,9 @@ TEST (ShapingEffects, StayFiniteAndBoundedForAnySettingRateAndSignal)
                     ASSERT_TRUE (allFinite (output.left) && allFinite (output.right)) << where;
                     EXPECT_LE (std::max (peakOf (output.left), peakOf (output.right)), effectCase.bound) << where;
                     if (std::string (signalName) == "silence")
+                    {
                         EXPECT_EQ (std::max (peakOf (output.left), peakOf (output.right)), 0.0f) << where << ": silence stays silent";
+                    }
                 }
             }
         }

@@ -1,5 +1,5 @@
 #include "presets/ExtraState.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <gtest/gtest.h>
 

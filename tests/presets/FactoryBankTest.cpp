@@ -2,7 +2,7 @@
 #include "presets/ExtraState.h"
 #include "presets/FactoryBank.h"
 #include "presets/PresetBuilder.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 #include "processor/PluginProcessor.h"
 #include "wavetables/WavetableBank.h"
 
@@ -366,12 +366,25 @@ TEST (PresetBuilder, RejectedOperationsAddNothing)
 
     for (const auto& c : cases)
     {
+        const int reportedBefore = recipeProblems().size();
         PresetBuilder builder ("Test", "Lead", "");
         c.apply (builder);
         const auto entry = builder.finish();
         EXPECT_TRUE (entry.params.empty()) << c.what;
         EXPECT_TRUE (connectionsOf (entry).empty()) << c.what;
+        EXPECT_GT (recipeProblems().size(), reportedBefore) << c.what << " went unreported";
     }
+}
+
+// A misspelt id or choice text in a recipe would silently leave a preset at its default.
+TEST (FactoryBank, EveryRecipeStepNamesWhatTheTableKnows)
+{
+    const int reportedBefore = recipeProblems().size();
+    const auto bank = buildFactoryBank();
+    auto problems = recipeProblems();
+    problems.removeRange (0, reportedBefore);
+    EXPECT_EQ (bank.size(), 195u);
+    EXPECT_TRUE (problems.isEmpty()) << problems.joinIntoString ("\n");
 }
 
 TEST (PresetBuilder, ModPolarityDefaultsBySource)
@@ -527,7 +540,7 @@ struct FactoryPresetLoading : ::testing::Test
             if (row.id != "master_vol")
                 setPlain (row.id, row.defaultValue == row.max ? row.min : row.max);
         }
-        auto& slot = processor.extraState.slots[7];
+        auto& slot = processor.extraState().slots[7];
         slot.source.store (ModSource::macro1);
         slot.dest.store (paramIndexOf ("flt_res"));
         slot.amount.store (0.3f);
@@ -537,7 +550,7 @@ struct FactoryPresetLoading : ::testing::Test
     {
         std::vector<int> used;
         for (int i = 0; i < ExtraState::numSlots; ++i)
-            if (processor.extraState.slots[(size_t) i].source.load() != 0 && processor.extraState.slots[(size_t) i].dest.load() >= 0)
+            if (processor.extraState().slots[(size_t) i].source.load() != 0 && processor.extraState().slots[(size_t) i].dest.load() >= 0)
                 used.push_back (i);
         return used;
     }
@@ -558,7 +571,7 @@ TEST_F (FactoryPresetLoading, Classic808SetsItsRecipeAndLeavesEverythingElseAtDe
     EXPECT_NEAR (plain ("master_trim"), -4.5f, 1.0e-4f);
 
     ASSERT_EQ (slotsInUse(), std::vector<int> { 0 });
-    const auto& slot = processor.extraState.slots[0];
+    const auto& slot = processor.extraState().slots[0];
     EXPECT_EQ (slot.source.load(), 2);
     EXPECT_EQ (slot.dest.load(), paramIndexOf ("master_pitch"));
     EXPECT_FLOAT_EQ (slot.amount.load(), 0.28f);

@@ -1,7 +1,7 @@
 #include "AudioMeasures.h"
 #include "AuditPhrase.h"
 #include "presets/PresetManager.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ProcessorProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ PresetRender renderPhrase (ZindoAudioProcessor& processor, const AuditPhrase& ph
         render.left.insert (render.left.end(), block.getReadPointer (0), block.getReadPointer (0) + n);
         render.right.insert (render.right.end(), block.getReadPointer (1), block.getReadPointer (1) + n);
         if (block.getMagnitude (0, n) > soundingPeak)
-            render.gainReductionDb.push_back (-20.0 * std::log10 ((double) processor.getSafetyLimiter().getGain()));
+            render.gainReductionDb.push_back (-20.0 * std::log10 ((double) ProcessorProbe::limiter (processor).getGain()));
     }
     return render;
 }

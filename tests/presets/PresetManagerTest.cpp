@@ -63,7 +63,7 @@ protected:
     TemporaryFolder data;
     ZindoAudioProcessor processor;
     juce::AudioProcessorValueTreeState& state = processor.getValueTreeState();
-    ExtraState& extra = processor.extraState;
+    ExtraState& extra = processor.extraState();
     std::unique_ptr<PresetManager> manager = std::make_unique<PresetManager> (state, extra, PresetLocations::inDataFolder (data.get()));
 };
 

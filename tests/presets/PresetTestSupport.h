@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FreshTemporaryFolder.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "PresetTestSupport.h"
 #include "presets/RandomizeSound.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 #include "processor/PluginProcessor.h"
 #include "wavetables/WavetableBank.h"
 
@@ -76,20 +76,20 @@ struct RandomizeSound : ::testing::Test
         setPlain ("rv_decay", 9);
         setPlain ("dist_on", 1);
         setPlain ("a_table", 45);
-        auto& slot = processor.extraState.slots[3];
+        auto& slot = processor.extraState().slots[3];
         slot.source.store (ModSource::lfo1);
         slot.dest.store (paramIndexOf ("a_pos"));
         slot.amount.store (0.5f);
         const int reversed[12] = { 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
-        setFxOrder (processor.extraState, reversed);
+        setFxOrder (processor.extraState(), reversed);
     }
 
     void expectInitExtraState()
     {
-        for (const auto& slot : processor.extraState.slots)
+        for (const auto& slot : processor.extraState().slots)
             EXPECT_EQ (slot.source.load(), 0);
         for (int i = 0; i < 12; ++i)
-            EXPECT_EQ (processor.extraState.fxOrder[(size_t) i].load(), i);
+            EXPECT_EQ (processor.extraState().fxOrder[(size_t) i].load(), i);
     }
 
     juce::ScopedJuceInitialiser_GUI juce;

@@ -17,10 +17,10 @@ namespace
 // Restores a fresh instance's state with "userWave" set to the path.
 void restoreWithUserWave (ZindoAudioProcessor& processor, const juce::String& path)
 {
-    processor.extraState.userWavePath = path;
+    processor.extraState().userWavePath = path;
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-    processor.extraState.userWavePath = {};
+    processor.extraState().userWavePath = {};
     processor.setStateInformation (state.getData(), (int) state.getSize());
 }
 
@@ -44,7 +44,7 @@ TEST (UserWavePath, OnlyARegularFileIsImportedWhenAStateIsRestored)
     const Wavetable* before = currentUserTable();
     restoreWithUserWave (processor, folder.get().getFullPathName());
     EXPECT_EQ (currentUserTable(), before);
-    EXPECT_EQ (processor.extraState.userWavePath, folder.get().getFullPathName());
+    EXPECT_EQ (processor.extraState().userWavePath, folder.get().getFullPathName());
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     const auto pipe = folder.get().getChildFile ("pipe.wav");
@@ -52,6 +52,6 @@ TEST (UserWavePath, OnlyARegularFileIsImportedWhenAStateIsRestored)
     ASSERT_TRUE (pipe.existsAsFile());
     restoreWithUserWave (processor, pipe.getFullPathName());
     EXPECT_EQ (currentUserTable(), before);
-    EXPECT_EQ (processor.extraState.userWavePath, pipe.getFullPathName());
+    EXPECT_EQ (processor.extraState().userWavePath, pipe.getFullPathName());
 #endif
 }

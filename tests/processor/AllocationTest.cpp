@@ -114,7 +114,7 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocates)
     const auto& targets = modTargetList();
     for (int i = 0; i < numModSlots; ++i)
     {
-        auto& slot = processor.extraState.slots[(size_t) i];
+        auto& slot = processor.extraState().slots[(size_t) i];
         slot.source.store (1 + i % 18);
         slot.dest.store (targets[(size_t) (i * 37) % targets.size()]);
         slot.bipolar.store (i % 2);
@@ -151,7 +151,7 @@ TEST (ProcessorRealtime, ProcessBlockNeverAllocates)
         setPlain (state, "master_trim", (float) (block % 5) - 2.0f);
         playHead.bpm = 60.0 + block;
         if (block % 40 == 20)
-            processor.extraState.fxOrder[4].store (0);
+            processor.extraState().fxOrder[4].store (0);
         if (block % 40 == 30)
             processor.setFxOrder (fx::defaultEffectOrder);
         if (block % 60 == 59)
@@ -201,13 +201,13 @@ TEST (ProcessorRealtime, LoadingPresetsOnTheMessageThreadAllocatesNothingInProce
     const auto& targets = modTargetList();
     for (int i = 0; i < numModSlots; ++i)
     {
-        auto& slot = processor.extraState.slots[(size_t) i];
+        auto& slot = processor.extraState().slots[(size_t) i];
         slot.source.store (1 + i % 18);
         slot.dest.store (targets[(size_t) (i * 11) % targets.size()]);
         slot.amount.store (0.3f);
     }
     processor.setFxOrder ({ 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 });
-    for (auto& shape : processor.extraState.lfoShapes)
+    for (auto& shape : processor.extraState().lfoShapes)
         shape.fill (0.5f);
     for (const char* id : { "rv_on", "dl_on", "ch_on", "flt_on" })
         setPlain (state, id, 1.0f);

@@ -1,6 +1,6 @@
 #include "presets/PresetTestSupport.h"
 #include "presets/SineWaveFile.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ProcessorProbe.h"
 #include "wavetables/WavetableBank.h"
 
 #include <gtest/gtest.h>
@@ -40,27 +40,26 @@ public:
     // Everything the editor reads from the audio thread, also called once the audio has stopped.
     void takePublishedValues()
     {
-        taken.peaks += processor.peakLeft.exchange (0.0f) + processor.peakRight.exchange (0.0f) + processor.peakLevel.exchange (0.0f);
+        const auto peaks = processor.takePeaks();
+        taken.peaks += peaks.left + peaks.right + peaks.level;
 
-        const int index = processor.scopeWriteIndex.load();
+        const int index = processor.scopeWritePosition();
         taken.scopeIndexMoves += index != lastScopeIndex ? 1 : 0;
         lastScopeIndex = index;
         for (int i = 0; i < 64; ++i)
-            taken.scopeMagnitude = std::max (taken.scopeMagnitude,
-                                             std::abs (processor.scopeRing[(size_t) ((index + ZindoAudioProcessor::scopeSize - 1 - i) % ZindoAudioProcessor::scopeSize)].load (std::memory_order_relaxed)));
+            taken.scopeMagnitude = std::max (taken.scopeMagnitude, std::abs (processor.scopeSample (index - 1 - i)));
 
-        taken.publishedMacro = std::max (taken.publishedMacro, processor.publishedSourceValues[ModSource::macro1].load());
+        taken.publishedMacro = std::max (taken.publishedMacro, processor.globalSourceValue (ModSource::macro1));
 
-        auto& engine = processor.getEngine();
-        for (const auto& word : engine.noteMask)
-            taken.noteMaskBits |= word.load();
-        for (const auto& band : engine.bandLevels)
-            taken.bandLevels = std::max (taken.bandLevels, band.load());
-        taken.newestFrequency = std::max (taken.newestFrequency, engine.newestVoiceFrequency.load());
-        taken.newestVoiceVelocity = std::max (taken.newestVoiceVelocity, engine.newestVoiceSources[ModSource::velocity].load());
+        for (int word = 0; word < EditorLink::numNoteMaskWords; ++word)
+            taken.noteMaskBits |= processor.noteMaskWord (word);
+        for (int band = 0; band < EditorLink::numBandLevels; ++band)
+            taken.bandLevels = std::max (taken.bandLevels, processor.bandLevel (band));
+        taken.newestFrequency = std::max (taken.newestFrequency, processor.newestVoiceFrequency());
+        taken.newestVoiceVelocity = std::max (taken.newestVoiceVelocity, processor.voiceSourceValue (ModSource::velocity));
 
         KeyEvent events[SynthEngine::queueCapacity];
-        taken.noteEvents += engine.drainNoteEvents (events, SynthEngine::queueCapacity);
+        taken.noteEvents += processor.drainNoteEvents (events, SynthEngine::queueCapacity);
     }
 
     void round (int r)
@@ -85,7 +84,7 @@ private:
         const auto& targets = modTargetList();
         for (int k = 0; k < 4; ++k)
         {
-            auto& slot = processor.extraState.slots[(size_t) random.nextInt (numModSlots)];
+            auto& slot = processor.extraState().slots[(size_t) random.nextInt (numModSlots)];
             slot.source.store (random.nextInt (ModSource::count));
             slot.dest.store (targets[(size_t) random.nextInt ((int) targets.size())]);
             slot.bipolar.store (random.nextInt (2));
@@ -99,12 +98,12 @@ private:
         std::swap (order[(size_t) random.nextInt (12)], order[(size_t) random.nextInt (12)]);
         processor.setFxOrder (order);
         // Entry by entry, as a drag in the rack leaves it for a moment: a repeat the audio thread must refuse.
-        processor.extraState.fxOrder[(size_t) (r % 12)].store (order[(size_t) ((r + 1) % 12)]);
+        processor.extraState().fxOrder[(size_t) (r % 12)].store (order[(size_t) ((r + 1) % 12)]);
     }
 
     void editShapes()
     {
-        auto& shape = processor.extraState.lfoShapes[(size_t) random.nextInt (numCustomLfoShapes)];
+        auto& shape = processor.extraState().lfoShapes[(size_t) random.nextInt (numCustomLfoShapes)];
         for (auto& point : shape)
             point = random.nextFloat() * 2.0f - 1.0f;
     }
@@ -131,7 +130,7 @@ private:
             case 2:
             {
                 // A restored state names the user wave, so restoring it imports the table again.
-                processor.extraState.userWavePath = waveFile.getFullPathName();
+                processor.extraState().userWavePath = waveFile.getFullPathName();
                 juce::MemoryBlock saved;
                 processor.getStateInformation (saved);
                 processor.setStateInformation (saved.getData(), (int) saved.getSize());

@@ -1,5 +1,6 @@
 #include "processor/MidiSegments.h"
-#include "processor/PluginProcessor.h"
+#include "params/ParamText.h"
+#include "processor/ProcessorProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ struct ProcessorTest : ::testing::Test
     std::vector<KeyEvent> drainNoteEvents()
     {
         std::vector<KeyEvent> events (64);
-        events.resize ((size_t) processor.getEngine().drainNoteEvents (events.data(), 64));
+        events.resize ((size_t) processor.drainNoteEvents (events.data(), 64));
         return events;
     }
 
@@ -49,7 +50,7 @@ struct ProcessorTest : ::testing::Test
         p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
     }
 
-    float published (int source) const { return processor.publishedSourceValues[(size_t) source].load(); }
+    float published (int source) const { return processor.globalSourceValue (source); }
 
     juce::ScopedJuceInitialiser_GUI juce;
     ZindoAudioProcessor processor;
@@ -117,12 +118,12 @@ TEST_F (ProcessorTest, FewerThanTwoChannelsGiveSilenceAndChangeNothing)
 
     process (64, 1);
     EXPECT_TRUE (isSilent (lastOutput));
-    EXPECT_EQ (processor.getTime(), 0.0);
+    EXPECT_EQ (ProcessorProbe::time (processor), 0.0);
     EXPECT_TRUE (drainNoteEvents().empty());
 
     process (64);
-    EXPECT_TRUE (processor.getEngine().isKeyDown (60));
-    EXPECT_NEAR (processor.getTime(), 64.0 / 48000.0, 1e-12);
+    EXPECT_TRUE (ProcessorProbe::engine (processor).isKeyDown (60));
+    EXPECT_NEAR (ProcessorProbe::time (processor), 64.0 / 48000.0, 1e-12);
 }
 
 TEST_F (ProcessorTest, ZeroLengthBlockConsumesEventsKeyboardFirstAndAdvancesNothing)
@@ -143,8 +144,8 @@ TEST_F (ProcessorTest, ZeroLengthBlockConsumesEventsKeyboardFirstAndAdvancesNoth
     EXPECT_EQ (events[2].note, 61);
     EXPECT_FLOAT_EQ (events[2].velocity, 100.0f / 127.0f);
     EXPECT_EQ (events[3].note, 62);
-    EXPECT_EQ (processor.getTime(), 0.0);
-    EXPECT_EQ (processor.getEngine().getTime(), 0.0);
+    EXPECT_EQ (ProcessorProbe::time (processor), 0.0);
+    EXPECT_EQ (ProcessorProbe::engine (processor).getTime(), 0.0);
     EXPECT_FLOAT_EQ (published (ModSource::velocity), 1.0f);
 }
 
@@ -161,8 +162,8 @@ TEST_F (ProcessorTest, NoteOnAndOffAtOneSampleApplyInBufferOrder)
     EXPECT_EQ (events[1].on, 0);
     EXPECT_EQ (events[2].note, 65);
     EXPECT_EQ (events[2].on, 0);
-    EXPECT_FALSE (processor.getEngine().isKeyDown (64));
-    EXPECT_NEAR (processor.getEngine().getTime(), 128.0 / 48000.0, 1e-12);
+    EXPECT_FALSE (ProcessorProbe::engine (processor).isKeyDown (64));
+    EXPECT_NEAR (ProcessorProbe::engine (processor).getTime(), 128.0 / 48000.0, 1e-12);
 }
 
 TEST (MidiSegments, RenderBeforeEachEventAndClampPositions)
@@ -206,15 +207,15 @@ TEST_F (ProcessorTest, ControllersReachTheSourcesAndTheEngine)
     EXPECT_FLOAT_EQ (published (ModSource::modWheel), 1.0f);
     EXPECT_FLOAT_EQ (published (ModSource::aftertouch), 64.0f / 127.0f);
     EXPECT_FLOAT_EQ (published (ModSource::macro1 + 1), 0.4f);
-    EXPECT_TRUE (processor.getEngine().isSustainDown());
-    EXPECT_EQ (processor.getEngine().noteMask[2].load(), 1u << (70 - 64)) << "held by the pedal";
+    EXPECT_TRUE (ProcessorProbe::engine (processor).isSustainDown());
+    EXPECT_EQ (ProcessorProbe::engine (processor).noteMask[2].load(), 1u << (70 - 64)) << "held by the pedal";
 
     midi.addEvent (juce::MidiMessage::pitchWheel (1, 16383), 0);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 63), 1);
     process (32);
     EXPECT_NEAR (published (ModSource::pitchBend), 8191.0f / 8192.0f, 1e-6f);
-    EXPECT_FALSE (processor.getEngine().isSustainDown());
-    EXPECT_EQ (processor.getEngine().noteMask[2].load(), 0u);
+    EXPECT_FALSE (ProcessorProbe::engine (processor).isSustainDown());
+    EXPECT_EQ (ProcessorProbe::engine (processor).noteMask[2].load(), 0u);
 
     // Prepare resets the controllers.
     processor.prepareToPlay (48000.0, 512);
@@ -229,14 +230,14 @@ TEST_F (ProcessorTest, AllNotesOffReleasesEveryKey)
     midi.addEvent (juce::MidiMessage::noteOn (1, 41, 1.0f), 0);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), 8);
     process (16);
-    EXPECT_FALSE (processor.getEngine().isKeyDown (40));
-    EXPECT_FALSE (processor.getEngine().isKeyDown (41));
+    EXPECT_FALSE (ProcessorProbe::engine (processor).isKeyDown (40));
+    EXPECT_FALSE (ProcessorProbe::engine (processor).isKeyDown (41));
 }
 
 TEST_F (ProcessorTest, TempoComesFromThePlayHeadClampedAndIsKept)
 {
     process (16);
-    EXPECT_EQ (processor.getTempo(), 120.0);
+    EXPECT_EQ (ProcessorProbe::tempo (processor), 120.0);
 
     FixedPlayHead playHead;
     processor.setPlayHead (&playHead);
@@ -245,12 +246,12 @@ TEST_F (ProcessorTest, TempoComesFromThePlayHeadClampedAndIsKept)
     {
         playHead.bpm = reported;
         process (16);
-        EXPECT_EQ (processor.getTempo(), expected) << reported;
+        EXPECT_EQ (ProcessorProbe::tempo (processor), expected) << reported;
     }
 
     processor.setPlayHead (nullptr);
     process (16);
-    EXPECT_EQ (processor.getTempo(), 20.0);
+    EXPECT_EQ (ProcessorProbe::tempo (processor), 20.0);
 }
 
 TEST_F (ProcessorTest, InvalidEffectOrdersRunInStorageOrder)
@@ -258,21 +259,21 @@ TEST_F (ProcessorTest, InvalidEffectOrdersRunInStorageOrder)
     const fx::EffectOrder reversed { 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0 };
     processor.setFxOrder (reversed);
     process (8);
-    EXPECT_EQ (processor.getOrderInUse(), reversed);
+    EXPECT_EQ (ProcessorProbe::orderInUse (processor), reversed);
 
     // A writer half-way through: 0..10 and a duplicate. The stored entries stay as written.
     for (int i = 0; i < 11; ++i)
-        processor.extraState.fxOrder[(size_t) i].store (i);
-    processor.extraState.fxOrder[11].store (10);
+        processor.extraState().fxOrder[(size_t) i].store (i);
+    processor.extraState().fxOrder[11].store (10);
     process (8);
-    EXPECT_EQ (processor.getOrderInUse(), fx::defaultEffectOrder);
-    EXPECT_EQ (processor.extraState.fxOrder[11].load(), 10);
+    EXPECT_EQ (ProcessorProbe::orderInUse (processor), fx::defaultEffectOrder);
+    EXPECT_EQ (processor.extraState().fxOrder[11].load(), 10);
 
-    processor.extraState.fxOrder[11].store (11);
-    processor.extraState.fxOrder[0].store (11);
-    processor.extraState.fxOrder[11].store (0);
+    processor.extraState().fxOrder[11].store (11);
+    processor.extraState().fxOrder[0].store (11);
+    processor.extraState().fxOrder[11].store (0);
     process (8);
-    EXPECT_EQ (processor.getOrderInUse(), (fx::EffectOrder { 11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0 }));
+    EXPECT_EQ (ProcessorProbe::orderInUse (processor), (fx::EffectOrder { 11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0 }));
 
     processor.setFxOrder ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12 });
     EXPECT_EQ (processor.getFxOrder(), fx::defaultEffectOrder);
@@ -290,7 +291,7 @@ TEST_F (ProcessorTest, KeyQueueDropsEventsWhenFull)
 
     processor.queueKeyEvent (100, 1.0f, true);
     process (8);
-    EXPECT_TRUE (processor.getEngine().isKeyDown (100));
+    EXPECT_TRUE (ProcessorProbe::engine (processor).isKeyDown (100));
 }
 
 TEST_F (ProcessorTest, BlocksOfAnySizeAdvanceTimeAndStaySilentWithoutVoices)
@@ -302,8 +303,8 @@ TEST_F (ProcessorTest, BlocksOfAnySizeAdvanceTimeAndStaySilentWithoutVoices)
         expected += n / 48000.0;
         EXPECT_TRUE (isSilent (lastOutput)) << n;
     }
-    EXPECT_NEAR (processor.getTime(), expected, 1e-12);
-    EXPECT_EQ (processor.peakLevel.exchange (0.0f), 0.0f);
+    EXPECT_NEAR (ProcessorProbe::time (processor), expected, 1e-12);
+    EXPECT_EQ (processor.takePeaks().level, 0.0f);
 }
 
 TEST_F (ProcessorTest, StateRoundTripsAndRejectsForeignData)
@@ -364,25 +365,25 @@ TEST_F (ProcessorTest, GlobalModulationUsesProcessorSources)
 
     // Macro 1 at 0.8 pulls the reverb mix down; a per-voice row is left to the voices.
     setParam ("macro1", 0.8f);
-    processor.extraState.slots[0].source.store (ModSource::macro1);
-    processor.extraState.slots[0].dest.store (rvMix);
-    processor.extraState.slots[0].bipolar.store (0);
-    processor.extraState.slots[0].amount.store (-0.25f);
-    processor.extraState.slots[1].source.store (ModSource::macro1);
-    processor.extraState.slots[1].dest.store (cutoff);
-    processor.extraState.slots[1].amount.store (1.0f);
+    processor.extraState().slots[0].source.store (ModSource::macro1);
+    processor.extraState().slots[0].dest.store (rvMix);
+    processor.extraState().slots[0].bipolar.store (0);
+    processor.extraState().slots[0].amount.store (-0.25f);
+    processor.extraState().slots[1].source.store (ModSource::macro1);
+    processor.extraState().slots[1].dest.store (cutoff);
+    processor.extraState().slots[1].amount.store (1.0f);
     // A NaN amount acts as a connection but must never reach the values.
-    processor.extraState.slots[2].source.store (ModSource::lfo1);
-    processor.extraState.slots[2].dest.store (masterVol);
-    processor.extraState.slots[2].amount.store (std::numeric_limits<float>::quiet_NaN());
+    processor.extraState().slots[2].source.store (ModSource::lfo1);
+    processor.extraState().slots[2].dest.store (masterVol);
+    processor.extraState().slots[2].amount.store (std::numeric_limits<float>::quiet_NaN());
     // An empty source or a zero amount is skipped.
-    processor.extraState.slots[3].dest.store (masterVol);
-    processor.extraState.slots[3].amount.store (1.0f);
-    processor.extraState.slots[4].source.store (ModSource::macro1);
-    processor.extraState.slots[4].dest.store (masterVol);
+    processor.extraState().slots[3].dest.store (masterVol);
+    processor.extraState().slots[3].amount.store (1.0f);
+    processor.extraState().slots[4].source.store (ModSource::macro1);
+    processor.extraState().slots[4].dest.store (masterVol);
 
     process (64);
-    const auto& params = processor.getGlobalParams();
+    const auto& params = ProcessorProbe::globalParams (processor);
     EXPECT_NEAR (params[(size_t) rvMix], 0.25f - 0.25f * 0.8f, 1e-6f);
     EXPECT_EQ (params[(size_t) cutoff], processor.getValueTreeState().getRawParameterValue ("flt_cutoff")->load());
     EXPECT_EQ (params[(size_t) masterVol], 0.0f);
@@ -417,10 +418,10 @@ TEST_F (ProcessorTest, AnLfoConnectionMovesAnEffect)
     const auto rmsOfWindows = [this] (bool connected)
     {
         processor.prepareToPlay (48000.0, 512);
-        processor.extraState.slots[0].source.store (connected ? ModSource::lfo1 : ModSource::none);
-        processor.extraState.slots[0].dest.store (paramIndexOf ("ff_cutoff"));
-        processor.extraState.slots[0].bipolar.store (1);
-        processor.extraState.slots[0].amount.store (0.8f);
+        processor.extraState().slots[0].source.store (connected ? ModSource::lfo1 : ModSource::none);
+        processor.extraState().slots[0].dest.store (paramIndexOf ("ff_cutoff"));
+        processor.extraState().slots[0].bipolar.store (1);
+        processor.extraState().slots[0].amount.store (0.8f);
 
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
         std::vector<float> output;

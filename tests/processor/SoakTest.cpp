@@ -1,6 +1,6 @@
 #include "ParameterSoak.h"
 
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <juce_events/juce_events.h>
 

@@ -37,7 +37,7 @@ Sound soundOf (ZindoAudioProcessor& processor)
     Sound s;
     for (auto* parameter : processor.getParameters())
         s.parameters.push_back (parameter->getValue());
-    const auto& extra = processor.extraState;
+    const auto& extra = processor.extraState();
     for (const auto& slot : extra.slots)
     {
         s.slotWords.insert (s.slotWords.end(), { slot.source.load(), slot.dest.load(), slot.bipolar.load() });
@@ -89,7 +89,7 @@ protected:
 
     void connect (size_t slot, int32_t source, const char* destId, float amount, int32_t bipolar = 1)
     {
-        auto& s = processor.extraState.slots[slot];
+        auto& s = processor.extraState().slots[slot];
         s.source.store (source);
         s.dest.store (paramIndexOf (destId));
         s.bipolar.store (bipolar);
@@ -111,7 +111,7 @@ protected:
         setPlainValue (state, "rv_on", 1.0f);
         setPlainValue (state, "ch_on", 1.0f);
         setPlainValue (state, "master_vol", -4.0f);
-        auto& slots = p.extraState.slots;
+        auto& slots = p.extraState().slots;
         slots[0].source.store (ModSource::lfo1);
         slots[0].dest.store (paramIndexOf ("flt_cutoff"));
         slots[0].amount.store (0.4f);
@@ -121,7 +121,7 @@ protected:
         slots[1].amount.store (-0.3f);
         p.setFxOrder ({ 9, 4, 1, 2, 3, 0, 5, 6, 7, 8, 10, 11 });
         for (size_t i = 0; i < 256; ++i)
-            p.extraState.lfoShapes[0][i] = i < 128 ? 1.0f : -0.5f;
+            p.extraState().lfoShapes[0][i] = i < 128 ? 1.0f : -0.5f;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -188,7 +188,7 @@ TEST_F (StateTest, AFreshInstanceWritesTheDocumentedDocument)
 TEST_F (StateTest, AStateRestoresTheWholeSoundInAFreshInstanceAndPlaysTheSame)
 {
     editSound (processor);
-    processor.extraState.userWavePath = presetFolder().getChildFile ("gone.wav").getFullPathName();
+    processor.extraState().userWavePath = presetFolder().getChildFile ("gone.wav").getFullPathName();
     ASSERT_TRUE (processor.getPresetManager().savePreset ("Saved Sound").wasOk());
     setPlainValue (state, "a_pos", 0.2f);   // an edit after saving
     const auto block = stateOf (processor);
@@ -285,10 +285,10 @@ TEST_F (StateTest, ARootWithMissingPiecesTakesTheirDefaults)
     EXPECT_EQ (plainValue (state, "master_vol"), -4.0f);
 
     const ExtraState defaults;
-    EXPECT_EQ (processor.extraState.slots[0].source.load(), 0);
+    EXPECT_EQ (processor.extraState().slots[0].source.load(), 0);
     EXPECT_EQ (processor.getFxOrder(), fx::defaultEffectOrder);
-    EXPECT_EQ (processor.extraState.lfoShapes, defaults.lfoShapes);
-    EXPECT_TRUE (processor.extraState.userWavePath.isEmpty());
+    EXPECT_EQ (processor.extraState().lfoShapes, defaults.lfoShapes);
+    EXPECT_TRUE (processor.extraState().userWavePath.isEmpty());
     EXPECT_EQ (processor.getPresetManager().getCurrentName(), "Init");
     EXPECT_FALSE (processor.getPresetManager().isModified());
 }
@@ -315,10 +315,10 @@ TEST_F (StateTest, BrokenExtraPiecesFallBackOneByOne)
           [&] { EXPECT_EQ (processor.getFxOrder(), fx::defaultEffectOrder); } },
         { "lfoShapes of the wrong length",
           [] (juce::XmlElement& x) { x.setAttribute ("lfoShapes", x.getStringAttribute ("lfoShapes").dropLastCharacters (4)); },
-          [&] { EXPECT_EQ (processor.extraState.lfoShapes, defaults.lfoShapes); } },
+          [&] { EXPECT_EQ (processor.extraState().lfoShapes, defaults.lfoShapes); } },
         { "lfoShapes of a foreign alphabet",
           [] (juce::XmlElement& x) { x.setAttribute ("lfoShapes", "4096." + juce::String::repeatedString ("%", 5462)); },
-          [&] { EXPECT_EQ (processor.extraState.lfoShapes, defaults.lfoShapes); } },
+          [&] { EXPECT_EQ (processor.extraState().lfoShapes, defaults.lfoShapes); } },
         { "a Mods with thousands of children",
           [&] (juce::XmlElement& x)
           {
@@ -334,9 +334,9 @@ TEST_F (StateTest, BrokenExtraPiecesFallBackOneByOne)
           [&]
           {
               // The two saved connections first, then new pairs until all 32 slots are used.
-              EXPECT_EQ (processor.extraState.slots[0].dest.load(), paramIndexOf ("flt_cutoff"));
-              EXPECT_EQ (processor.extraState.slots[1].dest.load(), paramIndexOf ("a_pos"));
-              for (const auto& slot : processor.extraState.slots)
+              EXPECT_EQ (processor.extraState().slots[0].dest.load(), paramIndexOf ("flt_cutoff"));
+              EXPECT_EQ (processor.extraState().slots[1].dest.load(), paramIndexOf ("a_pos"));
+              for (const auto& slot : processor.extraState().slots)
                   EXPECT_TRUE (countsForSaving (slot));
           } },
         { "slots with garbage numbers",
@@ -355,17 +355,17 @@ TEST_F (StateTest, BrokenExtraPiecesFallBackOneByOne)
           },
           [&]
           {
-              EXPECT_EQ (processor.extraState.slots[0].source.load(), 6);
-              EXPECT_EQ (processor.extraState.slots[0].amount.load(), 0.0f);
-              EXPECT_EQ (processor.extraState.slots[0].bipolar.load(), 0);
-              EXPECT_EQ (processor.extraState.slots[1].source.load(), 0);
+              EXPECT_EQ (processor.extraState().slots[0].source.load(), 6);
+              EXPECT_EQ (processor.extraState().slots[0].amount.load(), 0.0f);
+              EXPECT_EQ (processor.extraState().slots[0].bipolar.load(), 0);
+              EXPECT_EQ (processor.extraState().slots[1].source.load(), 0);
           } },
         { "a user wave path naming a missing file",
           [this] (juce::XmlElement& x) { x.setAttribute ("userWave", presetFolder().getChildFile ("missing.wav").getFullPathName()); },
           [&]
           {
               const auto path = presetFolder().getChildFile ("missing.wav").getFullPathName();
-              EXPECT_EQ (processor.extraState.userWavePath, path);
+              EXPECT_EQ (processor.extraState().userWavePath, path);
               EXPECT_EQ (stateXml()->getStringAttribute ("userWave"), path);
           } },
         { "a user wave path naming a folder",
@@ -374,9 +374,9 @@ TEST_F (StateTest, BrokenExtraPiecesFallBackOneByOne)
               presetFolder().createDirectory();
               x.setAttribute ("userWave", presetFolder().getFullPathName());
           },
-          [&] { EXPECT_EQ (processor.extraState.userWavePath, presetFolder().getFullPathName()); } },
+          [&] { EXPECT_EQ (processor.extraState().userWavePath, presetFolder().getFullPathName()); } },
         { "a relative user wave path", [] (juce::XmlElement& x) { x.setAttribute ("userWave", "wave.wav"); },
-          [&] { EXPECT_EQ (processor.extraState.userWavePath, "wave.wav"); } },
+          [&] { EXPECT_EQ (processor.extraState().userWavePath, "wave.wav"); } },
     };
 
     const auto& bank = wavetableBank();
@@ -404,7 +404,7 @@ TEST_F (StateTest, AUserWavePathNamingAFileLoadsTheUserTable)
 
     const auto& bank = wavetableBank();
     EXPECT_EQ (bank.tableFor (bank.builtInCount()).name, "state wave");
-    EXPECT_EQ (processor.extraState.userWavePath, wave.getFullPathName());
+    EXPECT_EQ (processor.extraState().userWavePath, wave.getFullPathName());
 }
 
 TEST_F (StateTest, ParameterValuesThatAreNoNumbersDoNotReachTheSound)
@@ -483,9 +483,9 @@ TEST_F (StateTest, SelectingTheCurrentProgramKeepsEditsAndReloadsOtherwise)
     // Unedited (a drawn shape does not count as an edit): selecting it loads it again.
     setPlainValue (state, "a_pos", defaultValue ("a_pos"));
     ASSERT_FALSE (processor.getPresetManager().isModified());
-    processor.extraState.lfoShapes[0][0] = 0.75f;
+    processor.extraState().lfoShapes[0][0] = 0.75f;
     processor.setCurrentProgram (mine);
-    EXPECT_EQ (processor.extraState.lfoShapes[0][0], 0.0f);
+    EXPECT_EQ (processor.extraState().lfoShapes[0][0], 0.0f);
 
     // Another program always loads, edited or not.
     setPlainValue (state, "a_pos", 0.9f);

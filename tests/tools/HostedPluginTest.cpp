@@ -1,6 +1,7 @@
 #include "HostTestSupport.h"
 
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
+#include "params/ParamText.h"
 
 #include <cmath>
 #include <cstdlib>

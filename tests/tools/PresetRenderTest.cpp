@@ -1,7 +1,7 @@
 #include "HostTestSupport.h"
 #include "NoteTimeline.h"
 #include "OfflineRender.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <cmath>
 

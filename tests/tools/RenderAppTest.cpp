@@ -1,7 +1,7 @@
 #include "HostTestSupport.h"
 #include "RenderApp.h"
 
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,6 +1,6 @@
 #include "RenderOptions.h"
 
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <gtest/gtest.h>
 

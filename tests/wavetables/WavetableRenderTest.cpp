@@ -190,10 +190,14 @@ TEST (WavetableRender, EachLevelCarriesItsHarmonicsAndNothingAbove)
                 for (size_t k = 1; k < measured.size(); ++k)
                 {
                     if ((int) k > kept)
+                    {
                         ASSERT_LT (std::abs (measured[k]), 2e-6) << "frame " << frame << " level " << level << " harmonic " << k;
+                    }
                     else if (level > 0)
+                    {
                         ASSERT_LT (std::abs (measured[k] - reference[k] * rollOffWeight ((int) k, kept)), 2e-6)
                             << "frame " << frame << " level " << level << " harmonic " << k;
+                    }
                 }
                 ASSERT_LT (std::abs (measured[0]), 2e-6) << "DC, frame " << frame << " level " << level;
             }

@@ -4,7 +4,7 @@
 #include "HostedPlugin.h"
 #include "NoteTimeline.h"
 #include "OfflineRender.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "HostedPlugin.h"
 
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -6,7 +6,8 @@
 #include "RenderOptions.h"
 #include "SignalLevels.h"
 #include "WavFileOutput.h"
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
+#include "params/ParamText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "ParameterSoak.h"
 
-#include "processor/PluginProcessor.h"
+#include "processor/ProcessorProbe.h"
 
 #include <chrono>
 #include <cmath>
@@ -165,13 +165,13 @@ private:
     {
         int count = 0;
         for (int v = 0; v < SynthEngine::numVoices; ++v)
-            count += processor.getEngine().voice (v).active ? 1 : 0;
+            count += ProcessorProbe::engine (processor).voice (v).active ? 1 : 0;
         return count;
     }
 
     bool notesShown()
     {
-        for (const auto& word : processor.getEngine().noteMask)
+        for (const auto& word : ProcessorProbe::engine (processor).noteMask)
             if (word.load() != 0)
                 return true;
         return false;

@@ -1,5 +1,5 @@
-#include "processor/MasterGain.h"
-#include "processor/SafetyLimiter.h"
+#include "dsp/MasterGain.h"
+#include "dsp/SafetyLimiter.h"
 
 #include <gtest/gtest.h>
 

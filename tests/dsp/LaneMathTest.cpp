@@ -1,5 +1,5 @@
-#include "engine/LaneMath.h"
-#include "fx/DspPrimitives.h"
+#include "dsp/LaneMath.h"
+#include "dsp/DspPrimitives.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST (LaneMath, HelpersEqualTheLibraryFunctions)
     {
         EXPECT_EQ (lane::floorOf (x), std::floor (x)) << x;
         EXPECT_EQ (lane::roundHalfAway (x), std::round (x)) << x;
-        EXPECT_EQ (lane::softClip (x), fx::softClip (x)) << x;
+        EXPECT_EQ (lane::softClip (x), dsp::softClip (x)) << x;
         EXPECT_EQ (lane::choose (x > 1.0f, x, -x), x > 1.0f ? x : -x) << x;
     }
     EXPECT_TRUE (std::isnan (lane::floorOf (nan)));

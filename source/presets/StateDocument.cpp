@@ -1,6 +1,6 @@
 #include "StateDocument.h"
 
-#include "ParamSpec.h"
+#include "params/ParamSpec.h"
 #include "presets/XmlText.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace fx
+namespace dsp
 {
 // Stand-ins for the transcendental functions the effects evaluate per sample. They agree with the
 // library functions to a few units in the last place of a float, have no branches and make no
@@ -74,4 +74,4 @@ inline float tanApprox (float z)
     const float w = z * z;
     return z * (945.0f + w * (-105.0f + w)) / (945.0f + w * (-420.0f + w * 15.0f));
 }
-} // namespace fx
+} // namespace dsp

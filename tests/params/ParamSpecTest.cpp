@@ -1,4 +1,5 @@
-#include "processor/ParamSpec.h"
+#include "params/ParamSpec.h"
+#include "params/ParamText.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,9 @@ TEST (ParamTable, RowsCarryTheirRangesDefaultsAndChoices)
         EXPECT_EQ (r.defaultValue, c.def) << c.id;
         EXPECT_EQ (r.unit, juce::String (c.unit)) << c.id;
         if (r.kind == ParamKind::continuous)
+        {
             EXPECT_EQ (r.skew, c.skew) << c.id;
+        }
     }
 
     EXPECT_EQ (row ("b_on").name, "B On");
@@ -91,8 +94,12 @@ TEST (ParamTable, RowsCarryTheirRangesDefaultsAndChoices)
     EXPECT_EQ (row ("ff_type").choices[6], "High Shelf");
 
     for (const auto& r : paramSpecs())
+    {
         if (r.kind == ParamKind::choice)
+        {
             EXPECT_EQ (r.max, (float) (r.choices.size() - 1)) << r.id;
+        }
+    }
 }
 
 TEST (ParamTable, ModulationDestinations)
@@ -111,7 +118,9 @@ TEST (ParamTable, ModulationDestinations)
         EXPECT_NE (r.kind, ParamKind::toggle) << r.id;
         EXPECT_NE (r.kind, ParamKind::choice) << r.id;
         if (r.kind == ParamKind::integer)
+        {
             EXPECT_TRUE (r.id == "a_uni" || r.id == "b_uni") << r.id;
+        }
     }
     EXPECT_EQ (perVoice, 72);
     EXPECT_EQ (global, 76);

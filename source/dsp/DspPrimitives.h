@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace fx
+namespace dsp
 {
 // Coefficient of a one-pole low-pass with its corner at f: per sample y += (x - y) * c.
 // A one-pole high-pass is x minus the low-pass of x.
@@ -41,4 +41,4 @@ inline float softClip (float x)
     const float x2 = x * x;
     return x * (x2 + 27.0f) / (9.0f * x2 + 27.0f);
 }
-} // namespace fx
+} // namespace dsp

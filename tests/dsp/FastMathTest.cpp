@@ -1,4 +1,4 @@
-#include "fx/FastMath.h"
+#include "dsp/FastMath.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,13 @@ struct Case
 TEST (FastMath, StandInsStayWithinAFewUnitsInTheLastPlace)
 {
     const Case cases[] = {
-        { "sineOfCycle", fx::sineOfCycle, [] (double x) { return std::sin (2.0 * pi * x); }, -3.0, 3.0, 3e-7, 0.0, 0.0 },
-        { "exp2Approx", fx::exp2Approx, [] (double x) { return std::exp2 (x); }, -126.0, 126.0, 0.0, 2e-7, 0.0 },
+        { "sineOfCycle", dsp::sineOfCycle, [] (double x) { return std::sin (2.0 * pi * x); }, -3.0, 3.0, 3e-7, 0.0, 0.0 },
+        { "exp2Approx", dsp::exp2Approx, [] (double x) { return std::exp2 (x); }, -126.0, 126.0, 0.0, 2e-7, 0.0 },
         // Rounding x · log2 e to a float adds a relative error of up to 6e-8 per unit of x.
-        { "expApprox", fx::expApprox, [] (double x) { return std::exp (x); }, -87.0, 87.0, 0.0, 2e-7, 7e-8 },
-        { "logApprox of e^x", [] (float x) { return fx::logApprox (std::exp (x)); }, [] (double x) { return std::log ((double) std::exp ((float) x)); },
+        { "expApprox", dsp::expApprox, [] (double x) { return std::exp (x); }, -87.0, 87.0, 0.0, 2e-7, 7e-8 },
+        { "logApprox of e^x", [] (float x) { return dsp::logApprox (std::exp (x)); }, [] (double x) { return std::log ((double) std::exp ((float) x)); },
           -87.0, 87.0, 2e-7, 3e-7, 0.0 },
-        { "tanApprox", fx::tanApprox, [] (double x) { return std::tan (x); }, -pi / 4.0, pi / 4.0, 3e-7, 0.0, 0.0 },
+        { "tanApprox", dsp::tanApprox, [] (double x) { return std::tan (x); }, -pi / 4.0, pi / 4.0, 3e-7, 0.0, 0.0 },
     };
     constexpr int points = 200001;
     for (const auto& c : cases)
@@ -53,16 +53,16 @@ TEST (FastMath, StandInsStayWithinAFewUnitsInTheLastPlace)
 // whole cycle, a half or a quarter sits exactly on its zero crossings and peaks.
 TEST (FastMath, ExactAtTheAnchorPoints)
 {
-    EXPECT_EQ (fx::expApprox (0.0f), 1.0f);
-    EXPECT_EQ (fx::expApprox (-0.0f), 1.0f);
-    EXPECT_EQ (fx::exp2Approx (3.0f), 8.0f);
-    EXPECT_EQ (fx::logApprox (1.0f), 0.0f);
+    EXPECT_EQ (dsp::expApprox (0.0f), 1.0f);
+    EXPECT_EQ (dsp::expApprox (-0.0f), 1.0f);
+    EXPECT_EQ (dsp::exp2Approx (3.0f), 8.0f);
+    EXPECT_EQ (dsp::logApprox (1.0f), 0.0f);
     for (const float cycles : { -2.0f, -1.0f, 0.0f, 1.0f, 2.0f })
     {
-        EXPECT_EQ (fx::sineOfCycle (cycles), 0.0f) << cycles;
-        EXPECT_EQ (fx::sineOfCycle (cycles + 0.5f), 0.0f) << cycles;
-        EXPECT_FLOAT_EQ (fx::sineOfCycle (cycles + 0.25f), 1.0f) << cycles;
-        EXPECT_FLOAT_EQ (fx::sineOfCycle (cycles - 0.25f), -1.0f) << cycles;
+        EXPECT_EQ (dsp::sineOfCycle (cycles), 0.0f) << cycles;
+        EXPECT_EQ (dsp::sineOfCycle (cycles + 0.5f), 0.0f) << cycles;
+        EXPECT_FLOAT_EQ (dsp::sineOfCycle (cycles + 0.25f), 1.0f) << cycles;
+        EXPECT_FLOAT_EQ (dsp::sineOfCycle (cycles - 0.25f), -1.0f) << cycles;
     }
-    EXPECT_EQ (fx::tanApprox (0.0f), 0.0f);
+    EXPECT_EQ (dsp::tanApprox (0.0f), 0.0f);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <complex>
 
-namespace fx
+namespace dsp
 {
 BiquadCoefficients designBiquad (int type, float frequency, float q, float gainDb, float sampleRate)
 {
@@ -75,4 +75,4 @@ float biquadMagnitude (const BiquadCoefficients& c, float frequency, float sampl
     const auto denominator = 1.0 + (double) c.a1 * z1 + (double) c.a2 * z2;
     return (float) std::abs (numerator / denominator);
 }
-} // namespace fx
+} // namespace dsp

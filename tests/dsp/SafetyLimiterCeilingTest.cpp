@@ -1,4 +1,4 @@
-#include "processor/SafetyLimiter.h"
+#include "dsp/SafetyLimiter.h"
 
 #include <gtest/gtest.h>
 

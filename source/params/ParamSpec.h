@@ -1,13 +1,15 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ParamIds.h"
+
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-// The single declaration of every host parameter. A row's position is its index: the engine,
-// the effects and the modulation matrix address parameters by index, state and presets by id.
+// One row of the parameter table (ParamTable.h). A row's position is its index: the engine, the
+// effects and the modulation matrix address parameters by index (pid::...), state and presets by id.
 
 enum class ParamKind : int32_t { continuous = 0, integer = 1, toggle = 2, choice = 3 };
 enum class ParamSkew : int32_t { linear = 0, logarithmic = 1, power = 2 };
@@ -27,25 +29,19 @@ struct ParamSpec
     juce::StringArray choices;
 };
 
-constexpr int numParams = 262;
+constexpr int numParams = pid::count;
+static_assert (numParams == 262, "a new row changes what hosts see: extend the pinned id order too");
 
 const std::array<ParamSpec, numParams>& paramSpecs();
 
-// Index of the row with this id, or -1.
+// Index of the row with this id, or -1: for ids read from files. Code names rows as pid::...
 int paramIndexOf (const juce::String& id);
 
 // Ascending indices of every modulation destination (148 rows).
 const std::vector<int>& modTargetList();
 
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
 float toNormalised (const ParamSpec& row, float plainValue);
 float fromNormalised (const ParamSpec& row, float normalisedValue);
-
-juce::String formatParamValue (const ParamSpec& row, float value);
-float parseParamText (const ParamSpec& row, const juce::String& text);
-
-juce::String hostParamName (const ParamSpec& row);
 
 // The table defaults in index order.
 const std::array<float, numParams>& paramDefaults();

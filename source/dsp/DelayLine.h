@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace fx
+namespace dsp
 {
 // Catmull-Rom cubic between p1 and p2 at t in [0, 1), over four samples from the oldest, p3, to the
 // newest, p0.
@@ -62,4 +62,4 @@ private:
     int mask = 3;
     int writeIndex = 0;
 };
-} // namespace fx
+} // namespace dsp

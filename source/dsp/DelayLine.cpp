@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace fx
+namespace dsp
 {
 void DelayLine::allocate (int requestedLength)
 {
@@ -41,4 +41,4 @@ void DelayLine::writeBlock (const float* x, int count)
         count -= run;
     }
 }
-} // namespace fx
+} // namespace dsp

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace fx
+namespace dsp
 {
 namespace BiquadType
 {
@@ -35,4 +35,4 @@ struct Biquad
 
     void reset() { z1 = z2 = 0.0f; }
 };
-} // namespace fx
+} // namespace dsp

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "params/ParamSpec.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The host parameters built from the table, with the table's names, ranges and value texts.
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
