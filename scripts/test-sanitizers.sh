@@ -37,8 +37,12 @@ configure() {
 run_sharded() {
     local binary=$1 pids=() failed=0
     for shard in 0 1; do
-        GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard "$binary" --gtest_brief=1 > "$binary.shard$shard.log" 2>&1 &
+        # Each shard gets its own virtual screen for the editor tests; xvfb-run -a picks a free
+        # display number, which two calls in the same instant could both pick.
+        GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard xvfb-run -a -s "-screen 0 1920x1080x24" \
+            "$binary" --gtest_brief=1 > "$binary.shard$shard.log" 2>&1 &
         pids+=($!)
+        sleep 3
     done
     for shard in 0 1; do
         if ! wait "${pids[$shard]}"; then

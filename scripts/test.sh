@@ -7,5 +7,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 bash scripts/build.sh
-ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
+# The editor tests open real windows: one virtual 1920 x 1080 screen serves the whole run.
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
 bash scripts/test-sanitizers.sh

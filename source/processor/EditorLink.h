@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class ExtraState;
+struct ExtraState;
 class PresetManager;
 
 namespace juce

@@ -9,9 +9,10 @@
 
 #include <cmath>
 
-ZindoAudioProcessor::ZindoAudioProcessor()
+ZindoAudioProcessor::ZindoAudioProcessor (EditorFactory editorFactory)
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "Parameters", createParameterLayout())
+      parameters (*this, nullptr, "Parameters", createParameterLayout()),
+      makeEditor (std::move (editorFactory))
 {
     parameters.replaceState (inTableOrder (parameters.state));
     for (auto& sample : scopeRing)
@@ -340,7 +341,7 @@ void ZindoAudioProcessor::raisePeaks (const float* left, const float* right, int
 
 juce::AudioProcessorEditor* ZindoAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return makeEditor ? makeEditor (*this) : new juce::GenericAudioProcessorEditor (*this);
 }
 
 int ZindoAudioProcessor::getNumPrograms()
@@ -381,9 +382,4 @@ void ZindoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
     parameters.replaceState (restorableState (*xml, parameters));
     presetManager->readFromState();
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new ZindoAudioProcessor();
 }

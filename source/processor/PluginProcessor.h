@@ -17,6 +17,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The plug-in as the host sees it, and through EditorLink as the editor sees it. What the audio
@@ -26,7 +27,11 @@ class ZindoAudioProcessor : public juce::AudioProcessor, public EditorLink
 public:
     static constexpr int keyQueueCapacity = 64;
 
-    ZindoAudioProcessor();
+    // Makes the window the host asks for. The plug-in entry gives the pixel editor; without a
+    // factory (tests, tools) JUCE's generic editor stands in.
+    using EditorFactory = std::function<juce::AudioProcessorEditor* (ZindoAudioProcessor&)>;
+
+    explicit ZindoAudioProcessor (EditorFactory editorFactory = {});
     ~ZindoAudioProcessor() override;
 
     const juce::String getName() const override { return "Zindo"; }
@@ -81,6 +86,7 @@ private:
 
     // The value-tree state comes first: everything below may refer to its parameters.
     juce::AudioProcessorValueTreeState parameters;
+    EditorFactory makeEditor;
 
     // Modulation slots, effect order and custom LFO shapes, read by the audio thread word by word.
     ExtraState extra;

@@ -15,7 +15,7 @@ const pixelfont::Glyph& glyphOf (juce::juce_wchar codePoint)
 
 // Each maximal run of lit pixels in a glyph row is one fill: text is most of what a frame draws,
 // and runs need far fewer fills than single pixels.
-void fillGlyphRow (juce::Graphics& g, uint8_t row, int x, int y)
+void fillGlyphRow (PixelCanvas& canvas, uint8_t row, int x, int y, uint32_t colour)
 {
     int column = 0;
 
@@ -30,58 +30,53 @@ void fillGlyphRow (juce::Graphics& g, uint8_t row, int x, int y)
         const int runStart = column;
         while (column < pixelfont::columnCount && pixelfont::isLit (row, column))
             ++column;
-        g.fillRect (x + runStart, y, column - runStart, 1);
+        canvas.fillRect (x + runStart, y, column - runStart, 1, colour);
     }
 }
+
+// The word a colour is stored as in the image's memory (premultiplied, native order).
+uint32_t storedPixel (uint32_t colour) { return juce::Colour (colour).getPixelARGB().getNativeARGB(); }
 } // namespace
 
 PixelCanvas::PixelCanvas()
     : image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType())
 {
-}
-
-void PixelCanvas::finishFrame()
-{
-    graphics.reset();
-}
-
-juce::Graphics& PixelCanvas::frameGraphics()
-{
-    if (! graphics)
-        graphics.emplace (image);
-    return *graphics;
+    // A software image keeps its pixels in its own memory for its whole life, so the address
+    // stays valid after the bitmap data object is gone.
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    pixels = data.data;
+    lineStride = data.lineStride;
 }
 
 void PixelCanvas::fillRect (int x, int y, int w, int h, uint32_t colour)
 {
-    if (w <= 0 || h <= 0)
+    const int left = std::max (x, 0);
+    const int top = std::max (y, 0);
+    const int right = (int) std::min ((int64_t) x + w, (int64_t) width);
+    const int bottom = (int) std::min ((int64_t) y + h, (int64_t) height);
+    if (w <= 0 || h <= 0 || left >= right || top >= bottom)
         return;
 
-    auto& g = frameGraphics();
-    g.setColour (juce::Colour (colour));
-    g.fillRect (x, y, w, h);
+    const uint32_t stored = storedPixel (colour);
+    for (int row = top; row < bottom; ++row)
+        std::fill (lineAt (row) + left, lineAt (row) + right, stored);
 }
 
 void PixelCanvas::setPixel (int x, int y, uint32_t colour)
 {
     if (! juce::isPositiveAndBelow (x, width) || ! juce::isPositiveAndBelow (y, height))
         return;
-
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
-    pixels.setPixelColour (x, y, juce::Colour (colour));
+    lineAt (y)[x] = storedPixel (colour);
 }
 
 void PixelCanvas::drawText (const juce::String& text, int x, int y, uint32_t colour)
 {
-    auto& g = frameGraphics();
-    g.setColour (juce::Colour (colour));
-
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto& glyph = glyphOf (p.getAndAdvance());
 
         for (int row = 0; row < pixelfont::rowCount; ++row)
-            fillGlyphRow (g, glyph.rows[static_cast<size_t> (row)], x, y + row);
+            fillGlyphRow (*this, glyph.rows[static_cast<size_t> (row)], x, y + row, colour);
 
         x += glyph.width + 1;
     }
@@ -127,9 +122,6 @@ void PixelCanvas::drawLogoText (const juce::String& text, int x, int y, uint32_t
     if (scale < 1)
         return;
 
-    auto& g = frameGraphics();
-    g.setColour (juce::Colour (colour));
-
     for (auto p = text.getCharPointer(); ! p.isEmpty(); x += logofont::cellSize * scale)
     {
         const auto& rows = logofont::letterRows (static_cast<char32_t> (p.getAndAdvance()));
@@ -137,7 +129,7 @@ void PixelCanvas::drawLogoText (const juce::String& text, int x, int y, uint32_t
         for (int row = 0; row < logofont::cellSize; ++row)
             for (int column = 0; column < logofont::cellSize; ++column)
                 if (logofont::isLit (rows[static_cast<size_t> (row)], column))
-                    g.fillRect (x + column * scale, y + row * scale, scale, scale);
+                    fillRect (x + column * scale, y + row * scale, scale, scale, colour);
     }
 }
 
@@ -146,30 +138,37 @@ void PixelCanvas::drawScaled (juce::Graphics& g, juce::Rectangle<int> area)
     if (area.isEmpty())
         return;
 
-    if (enlarged.getWidth() != area.getWidth() || enlarged.getHeight() != area.getHeight())
-        enlarged = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
-
-    finishFrame();
-    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData target (enlarged, juce::Image::BitmapData::writeOnly);
     const int targetWidth = area.getWidth();
     const int targetHeight = area.getHeight();
+    if (enlarged.getWidth() != targetWidth || enlarged.getHeight() != targetHeight)
+    {
+        // Opaque: the window copies it without blending.
+        enlarged = juce::Image (juce::Image::RGB, targetWidth, targetHeight, false, juce::SoftwareImageType());
+        // Target pixel t shows source pixel floor(t * size / targetSize): whole blocks, and at 1.5
+        // or 2.5 blocks that alternate in size.
+        sourceColumns.resize ((size_t) targetWidth);
+        for (int tx = 0; tx < targetWidth; ++tx)
+            sourceColumns[(size_t) tx] = (int) ((int64_t) tx * width / targetWidth);
+    }
 
-    // Target pixel t shows source pixel floor(t * size / targetSize): whole blocks, and at 1.5 or
-    // 2.5 blocks that alternate in size.
+    const juce::Image::BitmapData target (enlarged, juce::Image::BitmapData::writeOnly);
     int previousRow = -1;
     for (int ty = 0; ty < targetHeight; ++ty)
     {
         const int sy = (int) ((int64_t) ty * height / targetHeight);
-        auto* out = reinterpret_cast<uint32_t*> (target.getLinePointer (ty));
+        auto* out = target.getLinePointer (ty);
         if (sy == previousRow)
         {
-            std::memcpy (out, target.getLinePointer (ty - 1), (size_t) targetWidth * sizeof (uint32_t));
+            std::memcpy (out, target.getLinePointer (ty - 1), (size_t) (targetWidth * target.pixelStride));
             continue;
         }
-        const auto* in = reinterpret_cast<const uint32_t*> (source.getLinePointer (sy));
+        const auto* in = lineAt (sy);
         for (int tx = 0; tx < targetWidth; ++tx)
-            out[tx] = in[(int64_t) tx * width / targetWidth];
+        {
+            const uint32_t argb = in[sourceColumns[(size_t) tx]];
+            reinterpret_cast<juce::PixelRGB*> (out + tx * target.pixelStride)
+                ->setARGB (0xFF, (uint8_t) (argb >> 16), (uint8_t) (argb >> 8), (uint8_t) argb);
+        }
         previousRow = sy;
     }
 

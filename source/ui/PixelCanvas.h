@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
-#include <optional>
+#include <vector>
 
 // The editor's framebuffer: every widget draws into this 700 x 440 image with the operations below,
 // and the window shows it enlarged with hard pixel edges. Coordinates are integer pixels, (0, 0)
@@ -16,10 +16,6 @@ public:
 
     // A software ARGB image cleared to transparent black; it is not cleared between frames.
     PixelCanvas();
-
-    // Drops the graphics context of the frame just drawn. The next drawing operation makes a fresh
-    // one, so no context state carries from one frame to the next.
-    void finishFrame();
 
     const juce::Image& getImage() const { return image; }
 
@@ -49,11 +45,16 @@ public:
     void drawScaled (juce::Graphics& g, juce::Rectangle<int> area);
 
 private:
-    juce::Graphics& frameGraphics();
+    uint32_t* lineAt (int y) const { return reinterpret_cast<uint32_t*> (pixels + (ptrdiff_t) y * lineStride); }
 
     juce::Image image;
-    std::optional<juce::Graphics> graphics;
+    // The image's own pixel memory. A frame is tens of thousands of small fills and single pixels:
+    // writing them straight into memory is several times faster than a graphics context, and for
+    // opaque colours it gives the same pixels.
+    uint8_t* pixels = nullptr;
+    int lineStride = 0;
     // The frame enlarged to the window: JUCE's own low-quality stretch shifts samples by half a
     // pixel and drops the last column, so the enlargement is done here, pixel by pixel.
     juce::Image enlarged;
+    std::vector<int> sourceColumns;
 };

@@ -84,15 +84,6 @@ TEST_F (FillRectTest, DrawsNothingWithoutAreaOrOutsideTheImage)
     }
 }
 
-TEST_F (FillRectTest, KeepsDrawingAfterAFrameIsFinished)
-{
-    canvas.fillRect (0, 0, 2, 1, ink);
-    canvas.finishFrame();
-    canvas.fillRect (2, 0, 2, 1, ink);
-
-    EXPECT_TRUE (imageShows (canvas.getImage(), { "####" }, 0, 0, 1, ink, background));
-}
-
 using SetPixelTest = CanvasTest;
 
 TEST_F (SetPixelTest, ReplacesExactlyOnePixel)
@@ -213,7 +204,6 @@ TEST (PixelCanvasScreen, EveryFramebufferPixelBecomesASolidBlock)
         for (int x = 0; x < 40; ++x)
             canvas.setPixel (x, y, (x + y) % 2 == 0 ? pal::TextBright : pal::Red);
     canvas.fillRect (600, 400, 100, 40, pal::Teal);
-    canvas.finishFrame();
 
     // Whole blocks at 2 and 3; at 1.5 and 2.5 blocks alternate in size, pixel x showing x / scale.
     const auto framebuffer = pixelsOf (canvas.getImage());

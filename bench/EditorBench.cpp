@@ -1,0 +1,116 @@
+#include "processor/PluginProcessor.h"
+#include "ui/PluginEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// The editor with notes sounding and a modulation connection, so knobs draw their rings and the
+// meters and spectrum have something to show.
+struct EditorRig
+{
+    EditorRig()
+    {
+        processor.prepareToPlay (48000.0, 512);
+        processor.extraState().slots[0].source.store (ModSource::lfo1);
+        processor.extraState().slots[0].dest.store (pid::e1_attack);
+        processor.extraState().slots[0].amount.store (0.3f);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (int note : { 48, 55, 60, 64 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+        for (int block = 0; block < 20; ++block)
+        {
+            processor.processBlock (buffer, midi);
+            midi.clear();
+        }
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    ZindoAudioProcessor processor;
+};
+
+// Plays the processor on its own thread while the editor works, as in a host.
+class AudioRunning
+{
+public:
+    explicit AudioRunning (ZindoAudioProcessor& processor)
+        : worker ([this, &processor]
+          {
+              juce::AudioBuffer<float> buffer (2, 512);
+              juce::MidiBuffer midi;
+              while (running.load())
+              {
+                  processor.processBlock (buffer, midi);
+                  std::this_thread::sleep_for (std::chrono::milliseconds (10));
+              }
+          })
+    {
+    }
+
+    ~AudioRunning()
+    {
+        running = false;
+        worker.join();
+    }
+
+private:
+    std::atomic<bool> running { true };
+    std::thread worker;
+};
+} // namespace
+
+// One full frame of the busiest tab (the four envelope pages' 32 knobs over everything on every
+// tab), the logo, and the blit into a 1400 x 880 window image (opaque, as a window's backing
+// image on Linux is).
+static void editorFrame (benchmark::State& state)
+{
+    EditorRig rig;
+    ZindoAudioProcessorEditor editor (rig.processor);
+    editor.getUi().currentTab = (int) state.range (0);
+    juce::Image window (juce::Image::RGB, 1400, 880, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        editor.renderFrame();
+        juce::Graphics g (window);
+        editor.getCanvas().drawScaled (g, window.getBounds());
+    }
+}
+BENCHMARK (editorFrame)->Arg (0)->Arg (3)->Arg (4)->Unit (benchmark::kMillisecond);
+
+// Everything the editor does 30 times a second (timer: spectrum, meters, help; then the frame and
+// the blit) with audio running. core_percent is that work's share of one core at 30 frames a second.
+static void editorThirtyHzWork (benchmark::State& state)
+{
+    EditorRig rig;
+    ZindoAudioProcessorEditor editor (rig.processor);
+    juce::Image window (juce::Image::RGB, 1400, 880, true, juce::SoftwareImageType());
+    AudioRunning audio (rig.processor);
+    for (auto _ : state)
+    {
+        editor.tick();
+        editor.renderFrame();
+        juce::Graphics g (window);
+        editor.getCanvas().drawScaled (g, window.getBounds());
+    }
+    // seconds per frame x 30 frames x 100 %, counted as the inverse of a rate.
+    state.counters["core_percent"] = benchmark::Counter ((double) state.iterations() / 3000.0,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (editorThirtyHzWork)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// Opening the editor: construction (widget list, scale, hooks) up to its first frame.
+static void editorOpen (benchmark::State& state)
+{
+    EditorRig rig;
+    for (auto _ : state)
+    {
+        ZindoAudioProcessorEditor editor (rig.processor);
+        editor.renderFrame();
+        benchmark::DoNotOptimize (editor.getCanvas().getImage().getPixelAt (0, 0));
+    }
+}
+BENCHMARK (editorOpen)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,108 @@
+#include "processor/PluginProcessor.h"
+#include "ui/PluginEditor.h"
+#include "ui/Routing.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+// zindo-snapshot: draws the editor without a window and writes its framebuffer as PNG files, at
+// scale 1 (the framebuffer itself) and scale 2 (as a 2x window shows it). Pointer actions are
+// given in framebuffer pixels and run through the editor's own routing, in the order given.
+namespace
+{
+int usage()
+{
+    std::cerr << "usage: zindo-snapshot --out PREFIX [--program N] [--tab N] [--lfo N] [--effect N]\n"
+                 "                      [--set ID=VALUE]... [--press X,Y]... [--hover X,Y]\n"
+                 "Writes PREFIX.png (700 x 440) and PREFIX@2x.png (1400 x 880).\n";
+    return 2;
+}
+
+bool readPoint (const juce::String& text, ui::PointerEvent& event)
+{
+    const auto parts = juce::StringArray::fromTokens (text, ",", "");
+    if (parts.size() != 2 || ! parts[0].containsOnly ("0123456789.") || ! parts[1].containsOnly ("0123456789."))
+        return false;
+    event.x = event.downX = parts[0].getFloatValue();
+    event.y = event.downY = parts[1].getFloatValue();
+    return true;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    return out.openedOk() && png.writeImageToStream (image, out);
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    ZindoAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    ZindoAudioProcessorEditor editor (processor);
+    auto& ui = editor.getUi();
+    juce::String prefix;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (i + 1 >= argc)
+            return usage();
+        const juce::String value (argv[++i]);
+        ui::PointerEvent event;
+
+        if (arg == "--out")
+            prefix = value;
+        else if (arg == "--program")
+            processor.setCurrentProgram (value.getIntValue());
+        else if (arg == "--tab")
+            ui.currentTab = juce::jlimit (0, 4, value.getIntValue());
+        else if (arg == "--lfo")
+            ui.selectedLfo = juce::jlimit (0, 3, value.getIntValue());
+        else if (arg == "--effect")
+            ui.selectedEffect = juce::jlimit (0, 11, value.getIntValue());
+        else if (arg == "--set" && value.containsChar ('='))
+        {
+            auto* parameter = processor.getValueTreeState().getParameter (value.upToFirstOccurrenceOf ("=", false, false));
+            if (parameter == nullptr)
+                return usage();
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value.fromFirstOccurrenceOf ("=", false, false).getFloatValue()));
+        }
+        else if (arg == "--press" && readPoint (value, event))
+        {
+            ui::pointerDown (ui, {}, event);
+            ui::pointerUp (ui, event);
+        }
+        else if (arg == "--hover" && readPoint (value, event))
+            ui::pointerMove (ui, {}, event);
+        else
+            return usage();
+    }
+    if (prefix.isEmpty())
+        return usage();
+
+    editor.tick();
+    editor.renderFrame();
+    const auto& frame = editor.getCanvas().getImage();
+
+    juce::Image doubled (juce::Image::ARGB, frame.getWidth() * 2, frame.getHeight() * 2, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (doubled);
+        editor.getCanvas().drawScaled (g, doubled.getBounds());
+    }
+
+    const auto base = juce::File::getCurrentWorkingDirectory().getChildFile (prefix);
+    const auto single = base.getSiblingFile (base.getFileName() + ".png");
+    const auto twice = base.getSiblingFile (base.getFileName() + "@2x.png");
+    if (! writePng (frame, single) || ! writePng (doubled, twice))
+    {
+        std::cerr << "zindo-snapshot: cannot write " << single.getFullPathName() << "\n";
+        return 1;
+    }
+    std::cout << single.getFullPathName() << "\n" << twice.getFullPathName() << "\n";
+    return 0;
+}
