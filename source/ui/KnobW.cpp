@@ -9,6 +9,7 @@
 #include "processor/EditorLink.h"
 #include "ui/ParamEdit.h"
 #include "ui/Painters.h"
+#include "ui/PixelDrawing.h"
 #include "ui/Palette.h"
 #include "ui/SourceNames.h"
 #include "ui/Ui.h"
@@ -25,8 +26,6 @@ namespace
 constexpr uint32_t shadowColour = 0xFF050507;
 constexpr uint32_t liveDotColour = 0xFFFFFFFF;
 
-// Ordered dither between two neighbouring body shades, by absolute pixel position.
-constexpr int ditherMatrix[4][4] = { { 0, 8, 2, 10 }, { 12, 4, 14, 6 }, { 3, 11, 1, 9 }, { 15, 7, 13, 5 } };
 
 constexpr int scaleDotCount = 11;
 constexpr int contextMenuRows = 18;
@@ -146,7 +145,7 @@ void KnobW::paintBody (PixelCanvas& canvas) const
             const int lower = std::min ((int) s, 2);
 
             const int px = cx + dx, py = cy + dy;
-            const double threshold = (ditherMatrix[py & 3][px & 3] + 0.5) / 16.0;
+            const double threshold = ditherThreshold (px, py);
             canvas.setPixel (px, py, bodyShade (style, threshold < s - lower ? lower + 1 : lower));
         }
     }

@@ -11,11 +11,14 @@
 #include "ui/ChipW.h"
 #include "ui/ChoiceW.h"
 #include "ui/FuncW.h"
+#include "ui/FxCurveW.h"
 #include "ui/KnobStyle.h"
 #include "ui/KnobW.h"
+#include "ui/MeterW.h"
 #include "ui/Painters.h"
 #include "ui/Palette.h"
 #include "ui/ParamEdit.h"
+#include "ui/ScopeW.h"
 #include "ui/TabBarW.h"
 #include "ui/TableChoiceW.h"
 #include "ui/ToggleW.h"
@@ -176,7 +179,8 @@ void addMasterAndVoicing (Builder& b)
 {
     b.panel ({ 495, 22, 70, 50 }, "Master", pal::AmberLight);
     b.knob (pid::master_vol, "Vol", 516, 41, 7, knobStyles::neutral);
-    // The output meter (MeterW) goes here.
+    setHelp (b.add (std::make_unique<MeterW> (Rect { 532, 32, 30, 26 })), "Output level",
+             "Output level of the left and right channels (after the master volume and safety limiter).");
 
     b.panel ({ 568, 22, 128, 50 }, "Voicing", pal::AmberLight);
     b.choice (pid::voice_mode, { 572, 34, 54, 11 }, 3, true);
@@ -438,7 +442,9 @@ void addEffects (Builder& b)
             }
         }
     }
-    // The selected effect's curve (FxCurveW) goes here.
+    setHelp (b.add (std::make_unique<FxCurveW> (Rect { x + 122, y + 16, 116, 100 })), "Effect display",
+             "Visual feedback for the selected effect: response curves for EQ / Filter, transfer curves for "
+             "Distortion / Compressor / Clipper, and decay shapes for time effects.");
 }
 
 void clearAllModulation (Ui& ui)
@@ -464,7 +470,8 @@ void addGlobal (Builder& b)
     b.caption ({ 10, 398, 256, 7 }, "Vel>Amp: velocity to loudness.  Gain: per-preset level trim.");
 
     b.panel ({ 278, 296, 230, 122 }, "OUTPUT", pal::AmberLight);
-    // The output scope (ScopeW) goes here.
+    setHelp (b.add (std::make_unique<ScopeW> (Rect { 282, 310, 222, 104 })), "Output scope",
+             "Output waveform / spectrum. Click to switch between oscilloscope and spectrum analyser.");
 
     b.panel ({ 512, 296, 184, 122 }, "TOOLS", pal::AmberLight);
     b.button ({ 518, 311, 172, 14 }, "Import Wavetable (WAV)...",

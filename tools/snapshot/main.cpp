@@ -14,7 +14,9 @@ namespace
 int usage()
 {
     std::cerr << "usage: zindo-snapshot --out PREFIX [--program N] [--tab N] [--lfo N] [--effect N]\n"
-                 "                      [--set ID=VALUE]... [--press X,Y]... [--hover X,Y]\n"
+                 "                      [--set ID=VALUE]... [--press X,Y]... [--hover X,Y] [--play SECONDS]\n"
+                 "--play holds a C minor chord for that long before the frame, so meters, scope and\n"
+                 "spectrum show sound.\n"
                  "Writes PREFIX.png (700 x 440) and PREFIX@2x.png (1400 x 880).\n";
     return 2;
 }
@@ -27,6 +29,30 @@ bool readPoint (const juce::String& text, ui::PointerEvent& event)
     event.x = event.downX = parts[0].getFloatValue();
     event.y = event.downY = parts[1].getFloatValue();
     return true;
+}
+
+// Holds a chord through the processor for a while, ticking the editor 30 times a second of audio
+// as its timer would.
+void playChord (ZindoAudioProcessor& processor, ZindoAudioProcessorEditor& editor, double seconds)
+{
+    constexpr int blockSize = 512;
+    constexpr double rate = 48000.0;
+    for (int note : { 48, 60, 63, 67 })
+        processor.queueKeyEvent (note, 0.8f, true);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    double sinceTick = 0.0;
+    for (double time = 0.0; time < seconds; time += blockSize / rate)
+    {
+        processor.processBlock (buffer, midi);
+        sinceTick += blockSize / rate;
+        if (sinceTick >= 1.0 / 30.0)
+        {
+            editor.tick();
+            sinceTick = 0.0;
+        }
+    }
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -79,6 +105,8 @@ int main (int argc, char* argv[])
         }
         else if (arg == "--hover" && readPoint (value, event))
             ui::pointerMove (ui, {}, event);
+        else if (arg == "--play" && value.getDoubleValue() > 0.0)
+            playChord (processor, editor, value.getDoubleValue());
         else
             return usage();
     }
