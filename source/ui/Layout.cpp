@@ -12,8 +12,10 @@
 #include "ui/ChoiceW.h"
 #include "ui/FuncW.h"
 #include "ui/FxCurveW.h"
+#include "ui/FxRackW.h"
 #include "ui/KnobStyle.h"
 #include "ui/KnobW.h"
+#include "ui/MatrixW.h"
 #include "ui/MeterW.h"
 #include "ui/Painters.h"
 #include "ui/Palette.h"
@@ -344,7 +346,9 @@ void addModMatrix (Builder& b)
 {
     b.tab = matrixTab;
     b.panel ({ 4, 296, 692, 122 }, "MOD MATRIX", pal::AmberLight);
-    // The modulation matrix (MatrixW) goes here, on the same rectangle.
+    setHelp (b.add (std::make_unique<MatrixW> (Rect { 4, 296, 692, 122 })), "Mod Matrix",
+             "All modulation connections. Click a source or destination to change it, drag the bar to set the "
+             "amount, click BI/UNI to change polarity, X removes the slot.");
 }
 
 struct EffectControl
@@ -404,7 +408,9 @@ void addEffects (Builder& b)
     const int x = 4, y = 296, w = 692, h = 122;
 
     b.panel ({ x, y, 112, h }, "Effects Rack", pal::AmberLight);
-    // The effects rack (FxRackW) goes here.
+    setHelp (b.add (std::make_unique<FxRackW> (Rect { x + 2, y + 11, 108, 108 })), "Effects rack",
+             "Signal flows from top to bottom. Click the LED to switch an effect on/off, click a name to edit it, "
+             "drag a row up or down to reorder the chain.");
 
     const char* const pageNames[] = { "Hyper/Dimension", "Distortion", "Flanger", "Phaser",  "Chorus",    "Delay",
                                       "Compressor",      "EQ",         "Filter",  "Reverb",  "Multiband", "Clipper" };
