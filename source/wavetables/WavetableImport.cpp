@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -79,9 +80,41 @@ std::vector<SourceFrame> readSourceFrames (juce::AudioFormatReader& reader)
     return consecutiveCycles (samples);
 }
 
+namespace
+{
+// JUCE's WAV reader turns metadata chunks (cue points, sample loops, ...) into one text entry per
+// record, as many as the chunk's declared length allows. A damaged length far past the end of
+// the file makes that millions of entries and seconds of work, so such a file is refused before
+// JUCE reads it. The sample data chunk is exempt: truncated recordings often overstate it, and
+// the reader copes.
+bool hasMetadataChunkPastTheEnd (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    char riff[4], wave[4];
+    if (! in.openedOk() || in.read (riff, 4) != 4)
+        return false;
+    in.readInt();
+    if (in.read (wave, 4) != 4 || std::memcmp (riff, "RIFF", 4) != 0 || std::memcmp (wave, "WAVE", 4) != 0)
+        return false;
+
+    const auto total = in.getTotalLength();
+    while (in.getPosition() + 8 <= total)
+    {
+        char id[4];
+        in.read (id, 4);
+        const auto length = (juce::int64) (juce::uint32) in.readInt();
+        const auto end = in.getPosition() + length;
+        if (end > total)
+            return std::memcmp (id, "data", 4) != 0;
+        in.setPosition (end + (length & 1));
+    }
+    return false;
+}
+} // namespace
+
 std::vector<SourceFrame> readSourceFrames (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (! file.existsAsFile() || hasMetadataChunkPastTheEnd (file))
         return {};
 
     juce::AudioFormatManager formats;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -231,6 +232,15 @@ TEST_F (WavetableImport, RejectsWhatIsNotUsableAudioAndKeepsTheCurrentTable)
         { "frame wider than the readers take", [&] { return writeBytes ("wide.wav", wavBytes (4000, 16, 64 * 8000, 64 * 8000)); } },
         { "random bytes", [&] { return writeBytes ("noise.wav", noise); } },
         { "63 samples", [&] { return writeAudio ("short.wav", { sineCycles (63, 1) }); } },
+        { "cue chunk claiming 42 MB in a small file", [&] {
+             juce::MemoryBlock bytes (goodBytes);
+             const char cue[] = { 'c', 'u', 'e', ' ', 0x65, 0x02, (char) 0x83, 0x02, 0x7f, 0x7f, 0x7f, 0x7f };
+             bytes.append (cue, sizeof (cue));
+             auto* riffSize = static_cast<char*> (bytes.getData()) + 4;
+             const auto size = (juce::uint32) bytes.getSize() - 8;
+             std::memcpy (riffSize, &size, 4);
+             return writeBytes ("cue.wav", bytes);
+         } },
     };
     for (const auto& [description, makeFile] : cases)
     {
