@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/LfoShapes.h"
 #include "params/SyncDivisions.h"
 
 #include <array>
@@ -31,18 +32,8 @@ namespace LfoMode
 enum : int32_t { trig = 0, free = 1, oneShot = 2 };
 }
 
-namespace LfoShape
-{
-enum : int32_t { custom = 0, sine, triangle, sawUp, sawDown, square, pulse, stepRandom, smoothRandom };
-}
-
 // Reads LFO number k (0..3) from a parameter array in table order.
 LfoSettings lfoSettingsFromParams (const float* params, int lfoIndex);
-
-// Hash behind the two random shapes: 0..1 for step n under a seed.
-float lfoHash (uint32_t n, uint32_t seed);
-
-float shapeValue (int32_t shape, const float* custom, int64_t cycle, float x, uint32_t seed);
 
 void fillShape (float* points, int32_t shape);
 

@@ -10,13 +10,17 @@
 #include "ui/ButtonW.h"
 #include "ui/ChipW.h"
 #include "ui/ChoiceW.h"
+#include "ui/EnvDisplayW.h"
+#include "ui/FilterDisplayW.h"
 #include "ui/FuncW.h"
 #include "ui/FxCurveW.h"
 #include "ui/FxRackW.h"
 #include "ui/KnobStyle.h"
 #include "ui/KnobW.h"
+#include "ui/LfoDisplayW.h"
 #include "ui/MatrixW.h"
 #include "ui/MeterW.h"
+#include "ui/OscDisplayW.h"
 #include "ui/Painters.h"
 #include "ui/Palette.h"
 #include "ui/ParamEdit.h"
@@ -216,7 +220,8 @@ void addOscillator (Builder& b, int oscillator, int x, int y)
     b.panel ({ x, y, 230, 150 }, "OSC " + letter, pal::AmberLight);
     b.toggle (row (osc::on), "On", { x + 38, y + 1, 34, 9 }, pal::Teal);
     b.choice (row (osc::type), { x + 150, y + 1, 76, 9 }, 18, false);
-    // The oscillator display (OscDisplayW) goes here.
+    setHelp (b.add (std::make_unique<OscDisplayW> (oscillator, Rect { x + 4, y + 14, 120, 46 })), "OSC " + letter + " display",
+             "Wavetable frames. Drag left/right to change the position (WT Pos). Double-click to reset.");
     b.add (std::make_unique<TableChoiceW> (row (osc::table), Rect { x + 128, y + 14, 98, 11 }), wavetable);
     b.caption ({ x + 128, y + 28, 98, 7 }, "Warp", wavetable);
     b.choice (row (osc::warp1_mode), { x + 128, y + 36, 98, 11 }, 16, true, wavetable);
@@ -276,7 +281,8 @@ void addFilter (Builder& b)
     b.panel ({ 468, 186, 228, 92 }, "FILTER", pal::Pink);
     b.toggle (pid::flt_on, "On", { 512, 187, 30, 9 }, pal::Pink);
     b.choice (pid::flt_type, { 606, 187, 86, 9 }, 15, false);
-    // The filter response display (FilterDisplayW) goes here.
+    setHelp (b.add (std::make_unique<FilterDisplayW> (Rect { 472, 199, 220, 34 })), "Filter response",
+             "Frequency response of the filter. Drag horizontally to change Cutoff, vertically for Resonance.");
     const int params[] = { pid::flt_cutoff, pid::flt_res, pid::flt_drive, pid::flt_fat,
                            pid::flt_mix,    pid::flt_pan, pid::flt_key };
     const char* const labels[] = { "Cutoff", "Reso", "Drive", "Fat", "Mix", "Pan", "KeyTrk" };
@@ -305,7 +311,7 @@ void addEnvelopes (Builder& b)
     {
         const int x = 4 + 174 * k;
         b.panel ({ x, 296, 170, 122 }, k == 0 ? juce::String ("ENV 1  (Amp)") : "ENV " + juce::String (k + 1), pal::Amber);
-        // The envelope display (EnvDisplayW) of envelope k goes here.
+        b.add (std::make_unique<EnvDisplayW> (k, Rect { x + 4, 310, 162, 38 }));
         b.chip (ModSource::env1 + k, { x + 124, 297, 42, 9 });
         for (int j = 0; j < 8; ++j)
             b.knob (pid::envelopes[k] + offsets[j], labels[j], x + 22 + 42 * (j % 4), 366 + 32 * (j / 4), 6,
@@ -320,7 +326,9 @@ void addLfos (Builder& b)
     b.panel ({ 4, 296, 692, 122 }, {}, pal::AmberLight);
     for (int k = 0; k < 4; ++k)
         b.chip (ModSource::lfo1 + k, { 8, 302 + 28 * k, 46, 20 });
-    // The LFO shape display (LfoDisplayW) goes here.
+    setHelp (b.add (std::make_unique<LfoDisplayW> (Rect { 62, 302, 300, 76 })), "LFO shape",
+             "LFO waveform. With Shape = Custom you can draw your own shape here with the mouse. The marker shows the "
+             "current LFO value.");
 
     for (int k = 0; k < 4; ++k)
     {

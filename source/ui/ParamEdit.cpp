@@ -50,9 +50,14 @@ void resetParam (Ui& ui, int index)
     setParamPlain (ui, index, rowOf (index).defaultValue);
 }
 
+float paramPlain (const Ui& ui, int index)
+{
+    return fromNormalised (rowOf (index), ui.params[(size_t) index]->getValue());
+}
+
 int paramInt (const Ui& ui, int index)
 {
-    return (int) std::lround (fromNormalised (rowOf (index), ui.params[(size_t) index]->getValue()));
+    return (int) std::lround (paramPlain (ui, index));
 }
 
 std::vector<ModEntry> modsTargeting (const Ui& ui, int index)

@@ -19,6 +19,9 @@ void setParamPlainInGesture (Ui& ui, int index, float plainValue);
 // Sets a parameter to its table default as one gesture.
 void resetParam (Ui& ui, int index);
 
+// The parameter's plain value, as the host stores it.
+float paramPlain (const Ui& ui, int index);
+
 // The parameter's plain value rounded to the nearest integer, halves away from zero: the index
 // of a choice or table row.
 int paramInt (const Ui& ui, int index);

@@ -1,5 +1,9 @@
 #include "ui/PixelDrawing.h"
 
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace ui
@@ -32,5 +36,32 @@ void drawLine (PixelCanvas& canvas, int x0, int y0, int x1, int y1, uint32_t col
             y0 += sy;
         }
     }
+}
+
+int nearestPixel (double v)
+{
+    return (int) std::lround (v);
+}
+
+uint32_t withBrightness (uint32_t colour, float factor)
+{
+    return juce::Colour (colour).withMultipliedBrightness (factor).getARGB();
+}
+
+void ditherFillColumn (PixelCanvas& canvas, int x, int ditherColumn, int y0, int y1, double threshold, uint32_t colour)
+{
+    for (int y = std::min (y0, y1); y <= std::max (y0, y1); ++y)
+        if (ditherThreshold (ditherColumn, y) < threshold)
+            canvas.setPixel (x, y, colour);
+}
+
+void ColumnCurve::add (PixelCanvas& canvas, int x, int y)
+{
+    if (started && std::abs (y - previousY) > 1)
+        canvas.fillRect (x, std::min (y, previousY), 1, std::abs (y - previousY) + 1, colour);
+    else
+        canvas.setPixel (x, y, colour);
+    started = true;
+    previousY = y;
 }
 } // namespace ui

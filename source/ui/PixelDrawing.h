@@ -13,4 +13,30 @@ double ditherThreshold (int x, int y);
 
 // A one-pixel line, both ends included.
 void drawLine (PixelCanvas& canvas, int x0, int y0, int x1, int y1, uint32_t colour);
+
+// v rounded to the nearest integer, halves away from zero: where a value lands on the pixel grid.
+int nearestPixel (double v);
+
+// The colour with its brightness scaled, as the displays dim their fills and inactive parts.
+uint32_t withBrightness (uint32_t colour, float factor);
+
+// Sets the pixels of column x from row y0 to row y1 (both included, either order) whose dither
+// threshold is below the given one: a see-through fill under a curve. The dither column counts
+// from the display area's left edge (ditherColumn), so a fill keeps its pattern wherever it sits.
+void ditherFillColumn (PixelCanvas& canvas, int x, int ditherColumn, int y0, int y1, double threshold, uint32_t colour);
+
+// A curve drawn one column at a time: one pixel per column, plus a vertical line joining it to
+// the previous column's row when the two lie more than one row apart, so steep parts stay joined.
+class ColumnCurve
+{
+public:
+    explicit ColumnCurve (uint32_t curveColour) : colour (curveColour) {}
+
+    void add (PixelCanvas& canvas, int x, int y);
+
+private:
+    uint32_t colour;
+    bool started = false;
+    int previousY = 0;
+};
 } // namespace ui

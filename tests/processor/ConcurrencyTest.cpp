@@ -1,3 +1,4 @@
+#include "BackgroundAudio.h"
 #include "presets/PresetTestSupport.h"
 #include "presets/SineWaveFile.h"
 #include "processor/ProcessorProbe.h"
@@ -179,43 +180,17 @@ TEST (ProcessorConcurrency, MessageThreadEditsEverySharedValueWhileAudioRuns)
 
     constexpr int minimumRounds = 60;
     constexpr int minimumBlocks = 120;
-    std::atomic<bool> editing { true };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> outputFiniteAndLimited { true };
-
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        midi.ensureSize (256);
-        for (int block = 0; editing.load(); ++block)
-        {
-            midi.clear();
-            if (block % 6 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block % 36, (juce::uint8) 100), 17);
-            if (block % 6 == 4)
-                midi.addEvent (juce::MidiMessage::noteOff (1, 40 + (block - 4) % 36), 100);
-            processor.processBlock (buffer, midi);
-
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    if (! std::isfinite (buffer.getSample (c, i)) || std::abs (buffer.getSample (c, i)) > SafetyLimiter::ceiling)
-                        outputFiniteAndLimited = false;
-            ++blocks;
-        }
-    });
-
+    BackgroundAudio audio (processor);
     MessageThreadEdits edits (processor, wave);
-    for (int r = 0; r < minimumRounds || blocks.load() < minimumBlocks; ++r)
+    for (int r = 0; r < minimumRounds || audio.blocksRendered() < minimumBlocks; ++r)
     {
         edits.round (r);
         std::this_thread::yield();
     }
-    editing = false;
-    audio.join();
+    audio.stop();
     edits.takePublishedValues();
 
-    EXPECT_TRUE (outputFiniteAndLimited.load());
+    EXPECT_TRUE (audio.outputStayedFiniteAndLimited());
     const auto& taken = edits.taken;
     EXPECT_GT (taken.peaks, 0.0f);
     EXPECT_GT (taken.scopeMagnitude, 0.0f);

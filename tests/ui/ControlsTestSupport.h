@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UiTestSupport.h"
+
 #include "params/ParamSpec.h"
 #include "presets/ExtraState.h"
 #include "processor/PluginProcessor.h"
@@ -78,10 +80,7 @@ protected:
     template <typename WidgetType, typename... Args>
     WidgetType& addWidget (Args&&... args)
     {
-        auto widget = std::make_unique<WidgetType> (std::forward<Args> (args)...);
-        auto& added = *widget;
-        ui.widgets.push_back (std::move (widget));
-        return added;
+        return uitest::addWidgetTo<WidgetType> (ui, std::forward<Args> (args)...);
     }
 
     static const ParamSpec& row (int param) { return paramSpecs()[(size_t) param]; }

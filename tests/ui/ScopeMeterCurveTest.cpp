@@ -51,10 +51,7 @@ protected:
     template <typename WidgetType>
     WidgetType& addWidget (juce::Rectangle<int> bounds)
     {
-        auto widget = std::make_unique<WidgetType> (bounds);
-        auto& added = *widget;
-        ui.widgets.push_back (std::move (widget));
-        return added;
+        return uitest::addWidgetTo<WidgetType> (ui, bounds);
     }
 
     void setPlain (int param, float value)
@@ -64,14 +61,9 @@ protected:
 
     uint32_t pixel (int x, int y) const { return pixelAt (canvas, x, y); }
 
-    // The rows of one column, from top to bottom of the range, that show the colour.
     std::vector<int> rowsShowing (int x, int top, int bottom, uint32_t colour) const
     {
-        std::vector<int> rows;
-        for (int y = top; y <= bottom; ++y)
-            if (pixel (x, y) == colour)
-                rows.push_back (y);
-        return rows;
+        return uitest::rowsShowing (canvas, x, top, bottom, colour);
     }
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;

@@ -24,6 +24,16 @@ inline ui::PointerEvent pointerAt (float x, float y)
     return event;
 }
 
+// Appends a widget to the editor's list, on top of the others, and returns it.
+template <typename WidgetType, typename... Args>
+WidgetType& addWidgetTo (ui::Ui& ui, Args&&... args)
+{
+    auto widget = std::make_unique<WidgetType> (std::forward<Args> (args)...);
+    auto& added = *widget;
+    ui.widgets.push_back (std::move (widget));
+    return added;
+}
+
 // A widget that writes every event it receives into a log shared by all widgets of a test, as
 // "name:event", and paints its rectangle in one colour.
 class RecordingWidget : public ui::Widget
@@ -138,10 +148,7 @@ protected:
     template <typename WidgetType, typename... Args>
     WidgetType& addWidget (Args&&... args)
     {
-        auto widget = std::make_unique<WidgetType> (std::forward<Args> (args)...);
-        auto& added = *widget;
-        ui.widgets.push_back (std::move (widget));
-        return added;
+        return addWidgetTo<WidgetType> (ui, std::forward<Args> (args)...);
     }
 
     RecordingWidget& addRecorder (const std::string& name, juce::Rectangle<int> area, uint32_t colour = 0xFF808080)
@@ -187,5 +194,15 @@ inline uint32_t pixelAt (const PixelCanvas& canvas, int x, int y)
 {
     const juce::Image::BitmapData data (canvas.getImage(), juce::Image::BitmapData::readOnly);
     return data.getPixelColour (x, y).getARGB();
+}
+
+// The rows of column x from top to bottom (both included) that show the colour.
+inline std::vector<int> rowsShowing (const PixelCanvas& canvas, int x, int top, int bottom, uint32_t colour)
+{
+    std::vector<int> rows;
+    for (int y = top; y <= bottom; ++y)
+        if (pixelAt (canvas, x, y) == colour)
+            rows.push_back (y);
+    return rows;
 }
 } // namespace uitest

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
+#include <vector>
 
 // zindo-snapshot: draws the editor without a window and writes its framebuffer as PNG files, at
 // scale 1 (the framebuffer itself) and scale 2 (as a 2x window shows it). Pointer actions are
@@ -14,7 +15,10 @@ namespace
 int usage()
 {
     std::cerr << "usage: zindo-snapshot --out PREFIX [--program N] [--tab N] [--lfo N] [--effect N]\n"
-                 "                      [--set ID=VALUE]... [--press X,Y]... [--hover X,Y] [--play SECONDS]\n"
+                 "                      [--set ID=VALUE]... [--press X,Y]... [--drag X,Y:X,Y[:X,Y]...]...\n"
+                 "                      [--hover X,Y] [--play SECONDS]\n"
+                 "--drag presses at the first point, moves through the others and releases at the last\n"
+                 "(to draw a custom LFO shape, for example).\n"
                  "--play holds a C minor chord for that long before the frame, so meters, scope and\n"
                  "spectrum show sound.\n"
                  "Writes PREFIX.png (700 x 440) and PREFIX@2x.png (1400 x 880).\n";
@@ -29,6 +33,19 @@ bool readPoint (const juce::String& text, ui::PointerEvent& event)
     event.x = event.downX = parts[0].getFloatValue();
     event.y = event.downY = parts[1].getFloatValue();
     return true;
+}
+
+// A pointer path "X,Y:X,Y:...", at least two points.
+bool readPath (const juce::String& text, std::vector<ui::PointerEvent>& path)
+{
+    for (const auto& point : juce::StringArray::fromTokens (text, ":", ""))
+    {
+        ui::PointerEvent event;
+        if (! readPoint (point, event))
+            return false;
+        path.push_back (event);
+    }
+    return path.size() >= 2;
 }
 
 // Holds a chord through the processor for a while, ticking the editor 30 times a second of audio
@@ -80,6 +97,7 @@ int main (int argc, char* argv[])
             return usage();
         const juce::String value (argv[++i]);
         ui::PointerEvent event;
+        std::vector<ui::PointerEvent> path;
 
         if (arg == "--out")
             prefix = value;
@@ -102,6 +120,17 @@ int main (int argc, char* argv[])
         {
             ui::pointerDown (ui, {}, event);
             ui::pointerUp (ui, event);
+        }
+        else if (arg == "--drag" && readPath (value, path))
+        {
+            ui::pointerDown (ui, {}, path.front());
+            for (auto step = path.begin() + 1; step != path.end(); ++step)
+            {
+                step->downX = path.front().x;
+                step->downY = path.front().y;
+                ui::pointerDrag (ui, *step);
+            }
+            ui::pointerUp (ui, path.back());
         }
         else if (arg == "--hover" && readPoint (value, event))
             ui::pointerMove (ui, {}, event);
