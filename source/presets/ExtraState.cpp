@@ -98,10 +98,7 @@ bool addConnection (ExtraState& extra, int32_t source, int32_t dest, int32_t bip
             return true;
         if (slotSource == ModSource::none || slotDest < 0)
         {
-            slot.source.exchange (source);
-            slot.dest.exchange (dest);
-            slot.bipolar.exchange (bipolar);
-            slot.amount.exchange (amount);
+            slot.write (source, dest, bipolar, amount);
             return true;
         }
     }

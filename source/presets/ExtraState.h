@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ShapePoint.h"
-#include "engine/ModSlot.h"
+#include "presets/ModSlot.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

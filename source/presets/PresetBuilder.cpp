@@ -53,10 +53,7 @@ void placeConnection (ExtraState& extra, int source, int dest, bool bipolar, flo
     {
         if (slot.source.load() == 0 || slot.dest.load() < 0)
         {
-            slot.source.exchange (source);
-            slot.dest.exchange (dest);
-            slot.bipolar.exchange (bipolar ? 1 : 0);
-            slot.amount.exchange (amount);
+            slot.write (source, dest, bipolar ? 1 : 0, amount);
             return;
         }
     }

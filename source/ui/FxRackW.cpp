@@ -2,6 +2,7 @@
 
 #include "params/ParamIds.h"
 #include "processor/EditorLink.h"
+#include "ui/EffectPages.h"
 #include "ui/ParamEdit.h"
 #include "ui/Painters.h"
 #include "ui/Palette.h"
@@ -15,27 +16,18 @@ namespace ui
 {
 namespace
 {
-constexpr int numEffects = 12;
 constexpr int rowPitch = 9; // 8 drawn pixels and a gap
 constexpr int ledColumnWidth = 9;
 constexpr uint32_t selectedRowColour = 0xFF1C3A44;
 constexpr uint32_t evenRowColour = 0xFF0E0820;
 constexpr uint32_t ledOffColour = 0xFF2A2050;
 
-// Indexed by effect number, the numbering of the chain.
-const char* const pageNames[numEffects] = { "Hyper/Dimension", "Distortion", "Flanger", "Phaser",
-                                            "Chorus",          "Delay",      "Compressor", "EQ",
-                                            "Filter",          "Reverb",     "Multiband",  "Clipper" };
-const int onSwitches[numEffects] = { pid::hd_on, pid::dist_on, pid::fl_on, pid::ph_on, pid::ch_on, pid::dl_on,
-                                     pid::cp_on, pid::eq_on,   pid::ff_on, pid::rv_on, pid::mb_on, pid::cl_on };
-
 bool isOn (const Ui& ui, int effect)
 {
-    const int param = onSwitches[effect];
-    return fromNormalised (paramSpecs()[(size_t) param], ui.params[(size_t) param]->getValue()) >= 0.5f;
+    return paramPlain (ui, effectOnSwitches[effect]) >= 0.5f;
 }
 
-int effectInRow (const Ui& ui, int row) { return juce::jlimit (0, numEffects - 1, ui.link.getFxOrder()[(size_t) row]); }
+int effectInRow (const Ui& ui, int row) { return juce::jlimit (0, numEffectPages - 1, ui.link.getFxOrder()[(size_t) row]); }
 } // namespace
 
 FxRackW::FxRackW (juce::Rectangle<int> bounds)
@@ -45,12 +37,12 @@ FxRackW::FxRackW (juce::Rectangle<int> bounds)
 
 int FxRackW::rowAt (float py) const
 {
-    return juce::jlimit (0, numEffects - 1, ((int) std::floor (py) - y) / rowPitch);
+    return juce::jlimit (0, numEffectPages - 1, ((int) std::floor (py) - y) / rowPitch);
 }
 
 void FxRackW::paint (Ui& ui, PixelCanvas& canvas)
 {
-    for (int k = 0; k < numEffects; ++k)
+    for (int k = 0; k < numEffectPages; ++k)
     {
         const int ry = y + rowPitch * k;
         const int effect = effectInRow (ui, k);
@@ -64,7 +56,7 @@ void FxRackW::paint (Ui& ui, PixelCanvas& canvas)
 
         canvas.fillRect (x + 3, ry + 2, 4, 4, on ? pal::Teal : ledOffColour);
         const uint32_t nameColour = selected ? pal::AmberLight : (on ? pal::TextBright : pal::Text);
-        canvas.drawText (pageNames[effect], x + 11, ry + 1, nameColour);
+        canvas.drawText (effectPageNames[effect], x + 11, ry + 1, nameColour);
         canvas.drawText (juce::String (k + 1), x + w - 12, ry + 1, pal::TextDim);
     }
 }
@@ -76,7 +68,7 @@ void FxRackW::press (Ui& ui, const PointerEvent& e)
 
     if (e.x < (float) (x + ledColumnWidth))
     {
-        setParamPlain (ui, onSwitches[effect], isOn (ui, effect) ? 0.0f : 1.0f);
+        setParamPlain (ui, effectOnSwitches[effect], isOn (ui, effect) ? 0.0f : 1.0f);
         return;
     }
     dragEffect = effect;
@@ -90,7 +82,7 @@ void FxRackW::drag (Ui& ui, const PointerEvent& e)
     auto order = ui.link.getFxOrder();
     const int target = rowAt (e.y);
     int current = (int) (std::find (order.begin(), order.end(), dragEffect) - order.begin());
-    if (current >= numEffects || current == target)
+    if (current >= numEffectPages || current == target)
         return;
 
     // Swapping neighbours keeps the order a permutation at every step.

@@ -1,11 +1,11 @@
 #include "ui/KnobW.h"
 
-#include "engine/ModSlotEditing.h"
 #include "params/ModSource.h"
 #include "params/ParamIds.h"
 #include "params/ParamSpec.h"
 #include "params/ParamText.h"
 #include "presets/ExtraState.h"
+#include "presets/ModSlotEditing.h"
 #include "processor/EditorLink.h"
 #include "ui/ParamEdit.h"
 #include "ui/Painters.h"

@@ -1,15 +1,16 @@
 #include "ui/Layout.h"
 
-#include "engine/ModSlotEditing.h"
 #include "params/ModSource.h"
 #include "params/ParamIds.h"
 #include "presets/ExtraState.h"
+#include "presets/ModSlotEditing.h"
 #include "presets/PresetManager.h"
 #include "presets/RandomizeSound.h"
 #include "processor/EditorLink.h"
 #include "ui/ButtonW.h"
 #include "ui/ChipW.h"
 #include "ui/ChoiceW.h"
+#include "ui/EffectPages.h"
 #include "ui/EnvDisplayW.h"
 #include "ui/FilterDisplayW.h"
 #include "ui/FuncW.h"
@@ -420,21 +421,17 @@ void addEffects (Builder& b)
              "Signal flows from top to bottom. Click the LED to switch an effect on/off, click a name to edit it, "
              "drag a row up or down to reorder the chain.");
 
-    const char* const pageNames[] = { "Hyper/Dimension", "Distortion", "Flanger", "Phaser",  "Chorus",    "Delay",
-                                      "Compressor",      "EQ",         "Filter",  "Reverb",  "Multiband", "Clipper" };
     const Rect page { x + 116, y, w - 116, h };
     std::vector<Painter> pagePainters;
-    for (const char* name : pageNames)
+    for (const char* name : effectPageNames)
         pagePainters.push_back (panelPainter (page, name, pal::AmberLight));
     b.add (std::make_unique<FuncW> (page, [pagePainters] (Ui& ui, PixelCanvas& canvas) {
         pagePainters[(size_t) juce::jlimit (0, 11, ui.selectedEffect)](ui, canvas);
     }));
 
-    const int onSwitches[] = { pid::hd_on, pid::dist_on, pid::fl_on, pid::ph_on, pid::ch_on, pid::dl_on,
-                               pid::cp_on, pid::eq_on,   pid::ff_on, pid::rv_on, pid::mb_on, pid::cl_on };
     for (int e = 0; e < 12; ++e)
     {
-        b.toggle (onSwitches[e], "On", { x + w - 40, y + 1, 36, 9 }, pal::Teal, effectShown (e));
+        b.toggle (effectOnSwitches[e], "On", { x + w - 40, y + 1, 36, 9 }, pal::Teal, effectShown (e));
 
         const auto& controls = effectControls()[(size_t) e];
         for (int i = 0; i < (int) controls.size(); ++i)

@@ -4,10 +4,12 @@
 #include "params/ParamSpec.h"
 #include "params/ParamText.h"
 #include "presets/ExtraState.h"
+#include "presets/ModSlotEditing.h"
 #include "processor/EditorLink.h"
 #include "ui/ParamEdit.h"
 #include "ui/Painters.h"
 #include "ui/Palette.h"
+#include "ui/PixelDrawing.h"
 #include "ui/SourceNames.h"
 #include "ui/Ui.h"
 
@@ -26,7 +28,6 @@ constexpr int numSourcesInMenu = ModSource::count - 1; // every source but None
 constexpr int destinationMenuRows = 20;
 constexpr int destinationCategories = 18; // envelopes (19) and LFOs (20) lie beyond
 // Amounts this close to 0 become exactly 0, so a connection can be switched off by dragging.
-constexpr float amountSnapToZero = 0.02f;
 constexpr int amountHalfWidth = 123; // pixels from the centre line to a full amount
 constexpr const char* emptyText =
     "No modulation yet. Drag a source chip (ENV, LFO, MACRO...) onto any knob, or press Add.";
@@ -67,17 +68,6 @@ std::vector<int> destinationsIn (int category)
 
 ModSlot& slotAt (Ui& ui, int32_t slot) { return ui.link.extraState().slots[(size_t) slot]; }
 
-// The audio thread reads a slot word by word; this is the order its filter expects.
-void writeSlot (ModSlot& slot, int32_t source, int32_t dest, int32_t bipolar, float amount)
-{
-    slot.source.exchange (source);
-    slot.dest.exchange (dest);
-    slot.bipolar.exchange (bipolar);
-    slot.amount.exchange (amount);
-}
-
-void clearSlotWords (ModSlot& slot) { writeSlot (slot, ModSource::none, -1, 1, 0.0f); }
-
 // Unlike activeMods, connections with amount 0 are listed: they can still be edited here.
 std::vector<ModEntry> listedConnections (Ui& ui)
 {
@@ -100,11 +90,6 @@ std::vector<MenuItem> sourceMenuItems()
     for (int32_t source = 1; source <= numSourcesInMenu; ++source)
         items.push_back ({ sourceLongName (source) });
     return items;
-}
-
-uint32_t dimmed (uint32_t colour, float factor)
-{
-    return juce::Colour (colour).withMultipliedBrightness (factor).getARGB();
 }
 
 bool inRange (int value, int start, int end) { return value >= start && value < end; }
@@ -170,7 +155,7 @@ void MatrixW::paintRow (PixelCanvas& canvas, int row, const ModEntry* entry) con
         return;
 
     const uint32_t colour = sourceColour (entry->source);
-    canvas.fillRect (x + 4, ry, 56, 10, dimmed (colour, 0.25f));
+    canvas.fillRect (x + 4, ry, 56, 10, withBrightness (colour, 0.25f));
     drawCentredText (canvas, sourceLongName (entry->source), x + 32, ry + 2, colour);
 
     canvas.drawText (PixelCanvas::fitText (destinationName (entry->dest), 204), x + 68, ry + 2, pal::TextBright);
@@ -227,7 +212,7 @@ void MatrixW::press (Ui& ui, const PointerEvent& e)
         if (inRange (px, x + w - 128, x + w - 68))
         {
             for (auto& slot : ui.link.extraState().slots)
-                clearSlotWords (slot);
+                slot.clear();
             return;
         }
     }
@@ -253,11 +238,11 @@ void MatrixW::pressRow (Ui& ui, const ModEntry& entry, int px, int rowY)
 
     if (inRange (px, x + 578, x + 592))
     {
-        clearSlotWords (slot);
+        slot.clear();
     }
     else if (inRange (px, x + 538, x + 572))
     {
-        writeSlot (slot, slot.source.load(), slot.dest.load(), slot.bipolar.load() != 0 ? 0 : 1, slot.amount.load());
+        togglePolarity (slot);
     }
     else if (inRange (px, x + 282, x + 532))
     {
@@ -270,7 +255,7 @@ void MatrixW::pressRow (Ui& ui, const ModEntry& entry, int px, int rowY)
         // happened to it meanwhile.
         auto chooseSource = [&ui, slotIndex] (int item) {
             auto& s = slotAt (ui, slotIndex);
-            writeSlot (s, item + 1, s.dest.load(), s.bipolar.load(), s.amount.load());
+            s.write (item + 1, s.dest.load(), s.bipolar.load(), s.amount.load());
         };
         ui.openMenu ({ x + 4, rowY, 56, 10 }, sourceMenuItems(), entry.source - 1, std::move (chooseSource),
                      numSourcesInMenu);
@@ -279,18 +264,14 @@ void MatrixW::pressRow (Ui& ui, const ModEntry& entry, int px, int rowY)
     {
         pickDestination (ui, { x + 66, rowY, 210, 10 }, [&ui, slotIndex] (int param) {
             auto& s = slotAt (ui, slotIndex);
-            writeSlot (s, s.source.load(), param, s.bipolar.load(), s.amount.load());
+            s.write (s.source.load(), param, s.bipolar.load(), s.amount.load());
         });
     }
 }
 
 void MatrixW::setAmountFrom (Ui& ui, int px) const
 {
-    float amount = juce::jlimit (-1.0f, 1.0f, (float) (px - (x + 407)) / (float) amountHalfWidth);
-    if (std::abs (amount) < amountSnapToZero)
-        amount = 0.0f;
-    auto& slot = slotAt (ui, dragSlot);
-    writeSlot (slot, slot.source.load(), slot.dest.load(), slot.bipolar.load(), amount);
+    setSlotAmount (slotAt (ui, dragSlot), (float) (px - (x + 407)) / (float) amountHalfWidth);
 }
 
 void MatrixW::openAddSequence (Ui& ui) const

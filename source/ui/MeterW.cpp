@@ -2,6 +2,7 @@
 
 #include "ui/Painters.h"
 #include "ui/Palette.h"
+#include "ui/PixelDrawing.h"
 #include "ui/Ui.h"
 
 namespace ui
@@ -18,10 +19,6 @@ uint32_t segmentColour (float position)
     return position < 0.92f ? pal::Yellow : pal::Red;
 }
 
-uint32_t dimmed (uint32_t colour)
-{
-    return juce::Colour (colour).withMultipliedBrightness (unlitBrightness).getARGB();
-}
 } // namespace
 
 MeterW::MeterW (juce::Rectangle<int> bounds)
@@ -42,7 +39,7 @@ void MeterW::paint (Ui& ui, PixelCanvas& canvas)
             const float position = (float) i / (float) segments;
             const uint32_t colour = segmentColour (position);
             canvas.fillRect (x + 2 + segmentPitch * i, y + 2 + row * rowHeight, 2, rowHeight - 1,
-                             levels[row] > position ? colour : dimmed (colour));
+                             levels[row] > position ? colour : withBrightness (colour, unlitBrightness));
         }
 }
 } // namespace ui

@@ -8,6 +8,7 @@
 #include "presets/ExtraState.h"
 #include "ui/EnvDisplayW.h"
 #include "ui/FilterDisplayW.h"
+#include "ui/Layout.h"
 #include "ui/LfoDisplayW.h"
 #include "ui/OscDisplayW.h"
 #include "ui/Palette.h"
@@ -404,5 +405,45 @@ TEST_F (LfoDrawingTest, PaintsTheShapeAndTheLiveMarker)
     ui.widgets.back()->describe (ui, title, value, text);
     EXPECT_EQ (title, "LFO 3 shape");
     EXPECT_EQ (value, "Custom");
+}
+
+// Placement ---------------------------------------------------------------------------------------
+
+template <typename WidgetType>
+bool isA (const ui::Widget* widget)
+{
+    return dynamic_cast<const WidgetType*> (widget) != nullptr;
+}
+
+TEST_F (DisplaysTest, TheBuilderPlacesEachDisplayOnItsTabWithItsHelp)
+{
+    ui::buildUi (ui);
+    struct Case
+    {
+        int tab;
+        juce::Rectangle<int> bounds;
+        const char* title; // empty: the envelope displays explain themselves
+        bool (*isExpectedKind) (const ui::Widget*);
+    };
+    const Case cases[] = {
+        { 0, { 8, 142, 120, 46 }, "OSC A display", isA<ui::OscDisplayW> },
+        { 2, { 240, 142, 120, 46 }, "OSC B display", isA<ui::OscDisplayW> },
+        { 4, { 472, 199, 220, 34 }, "Filter response", isA<ui::FilterDisplayW> },
+        { 1, { 62, 302, 300, 76 }, "LFO shape", isA<ui::LfoDisplayW> },
+        { 0, { 8, 310, 162, 38 }, "", isA<ui::EnvDisplayW> },
+        { 0, { 530, 310, 162, 38 }, "", isA<ui::EnvDisplayW> },
+    };
+    for (const auto& c : cases)
+    {
+        ui.currentTab = c.tab;
+        const auto centre = c.bounds.getCentre().toFloat();
+        const auto* widget = ui::widgetAt (ui, centre.x, centre.y);
+        ASSERT_TRUE (c.isExpectedKind (widget)) << c.bounds.toString();
+        EXPECT_EQ (juce::Rectangle<int> (widget->x, widget->y, widget->w, widget->h), c.bounds);
+        EXPECT_EQ (widget->helpTitle, c.title);
+        EXPECT_EQ (widget->helpText.isNotEmpty(), juce::String (c.title).isNotEmpty()) << c.bounds.toString();
+    }
+    ui.currentTab = 1;
+    EXPECT_FALSE (isA<ui::EnvDisplayW> (ui::widgetAt (ui, 89.0f, 329.0f))) << "envelopes only on their tab";
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "params/ParamSpec.h"
 #include "presets/ExtraState.h"
 #include "processor/PluginProcessor.h"
+#include "ui/EffectPages.h"
 #include "ui/FramePainter.h"
 #include "ui/Layout.h"
 #include "ui/PixelCanvas.h"
@@ -73,9 +74,6 @@ constexpr float scopeX = 393.5f;
 constexpr float scopeY = 362.5f;
 } // namespace where
 
-const int onSwitches[12] = { pid::hd_on, pid::dist_on, pid::fl_on, pid::ph_on, pid::ch_on, pid::dl_on,
-                             pid::cp_on, pid::eq_on,   pid::ff_on, pid::rv_on, pid::mb_on, pid::cl_on };
-
 using Shapes = std::array<std::array<float, ExtraState::shapePoints>, ExtraState::numShapes>;
 
 // The shape point a pointer x draws, clamped to the shape.
@@ -132,7 +130,7 @@ public:
 
     bool isOn (int effect) const
     {
-        const int param = onSwitches[effect];
+        const int param = ui::effectOnSwitches[effect];
         return fromNormalised (paramSpecs()[(size_t) param], ui.params[(size_t) param]->getValue()) >= 0.5f;
     }
 

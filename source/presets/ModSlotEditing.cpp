@@ -28,8 +28,10 @@ int addModulation (ModSlots& slots, int source, int dest)
         auto& slot = slots[i];
         if (slot.source.load() == source && slot.dest.load() == dest)
         {
+            // A connection switched off comes back at the strength of a new one, keeping its
+            // polarity; one that acts is left alone.
             if (slot.amount.load() == 0.0f)
-                slot.amount.store (newConnectionAmount);
+                slot.write (source, dest, slot.bipolar.load() != 0 ? 1 : 0, newConnectionAmount);
             return (int) i;
         }
     }
@@ -39,10 +41,7 @@ int addModulation (ModSlots& slots, int source, int dest)
         auto& slot = slots[i];
         if (isSlotInUse (slot))
             continue;
-        slot.bipolar.store (ModSource::isNaturallyBipolar (source) ? 1 : 0);
-        slot.amount.store (newConnectionAmount);
-        slot.dest.store (dest);
-        slot.source.store (source);
+        slot.write (source, dest, ModSource::isNaturallyBipolar (source) ? 1 : 0, newConnectionAmount);
         return (int) i;
     }
     return -1;
