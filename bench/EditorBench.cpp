@@ -63,9 +63,9 @@ private:
 };
 } // namespace
 
-// One full frame of the busiest tab (the four envelope pages' 32 knobs over everything on every
-// tab), the logo, and the blit into a 1400 x 880 window image (opaque, as a window's backing
-// image on Linux is).
+// One full frame of each tab (what every tab shows, including the oscillator, filter and
+// envelope displays, plus that tab's page), the logo, and the blit into a 1400 x 880 window image
+// (opaque, as a window's backing image on Linux is).
 static void editorFrame (benchmark::State& state)
 {
     EditorRig rig;
@@ -79,7 +79,7 @@ static void editorFrame (benchmark::State& state)
         editor.getCanvas().drawScaled (g, window.getBounds());
     }
 }
-BENCHMARK (editorFrame)->Arg (0)->Arg (3)->Arg (4)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorFrame)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
 
 // Everything the editor does 30 times a second (timer: spectrum, meters, help; then the frame and
 // the blit) with audio running. core_percent is that work's share of one core at 30 frames a second.

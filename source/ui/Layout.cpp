@@ -354,7 +354,9 @@ void addLfos (Builder& b)
 void addModMatrix (Builder& b)
 {
     b.tab = matrixTab;
-    b.panel ({ 4, 296, 692, 122 }, "MOD MATRIX", pal::AmberLight);
+    // No panel title: the matrix's own column titles sit on that line, and the tab bar already
+    // names the page.
+    b.panel ({ 4, 296, 692, 122 }, {}, pal::AmberLight);
     setHelp (b.add (std::make_unique<MatrixW> (Rect { 4, 296, 692, 122 })), "Mod Matrix",
              "All modulation connections. Click a source or destination to change it, drag the bar to set the "
              "amount, click BI/UNI to change polarity, X removes the slot.");

@@ -141,6 +141,30 @@ TEST_F (DisplaysTest, PositionMarkerAndBrightFrameMoveWithWavetablePosition)
     }
 }
 
+TEST_F (DisplaysTest, TheFrameStackFollowsATableChange)
+{
+    addWidget<ui::OscDisplayW> (0, juce::Rectangle<int> { oscX, oscY, oscW, oscH });
+    setPlain (pid::a_on, 1.0f);
+    setPlain (pid::a_type, 0.0f);
+    setPlain (pid::a_pos, 0.0f); // the bright frame at the back, away from the front frame
+
+    // The front frame of the stack (the table's last frame, depth 0) in teal at brightness 0.8.
+    const double amplitude = (oscIh - 20) * 0.5, baseline = oscIy + oscIh - 6 - amplitude;
+    const uint32_t frontColour = dimmed (pal::Teal, 0.8f);
+    for (const int table : { 3, 20, 3 })
+    {
+        setPlain (pid::a_table, (float) table);
+        paint();
+        std::array<float, ui::OscDisplayW::framePoints> front {};
+        wavetableBank().renderDisplay (table, 1.0f, front.data(), (int) front.size());
+        int matching = 0;
+        for (const int j : { 10, 30, 50, 70, 90 })
+            matching += pixel (nearest (j / 95.0 * (oscIw - 14) + oscIx), nearest (baseline - amplitude * front[(size_t) j]))
+                        == frontColour;
+        EXPECT_GE (matching, 4) << "table " << table;
+    }
+}
+
 TEST_F (DisplaysTest, DraggingAcrossTheOscillatorDisplaySetsThePositionInOneGesture)
 {
     addWidget<ui::OscDisplayW> (0, juce::Rectangle<int> { oscX, oscY, oscW, oscH });

@@ -474,6 +474,17 @@ TEST_F (LayoutTest, TheTabBarSwitchesTheLowerSection)
     }
 }
 
+TEST_F (LayoutTest, TheMatrixColumnTitlesAreNotDrawnOverByAPanelTitle)
+{
+    ui.currentTab = 2;
+    paintFrame();
+    EXPECT_TRUE (frameShowsText ("Source", 10, 299, pal::TextDim));
+    const juce::Image::BitmapData shown (canvas.getImage(), juce::Image::BitmapData::readOnly);
+    for (int py = 297; py < 307; ++py)
+        for (int px = 5; px < 66; ++px)
+            ASSERT_NE (shown.getPixelColour (px, py).getARGB(), pal::AmberLight) << px << ", " << py;
+}
+
 TEST_F (LayoutTest, EveryChipCarriesTheSourceOfItsPlace)
 {
     struct Case

@@ -14,7 +14,7 @@ namespace
 {
 int usage()
 {
-    std::cerr << "usage: zindo-snapshot --out PREFIX [--program N] [--tab N] [--lfo N] [--effect N]\n"
+    std::cerr << "usage: zindo-snapshot --out PREFIX [--program N | --preset NAME] [--tab N] [--lfo N] [--effect N]\n"
                  "                      [--set ID=VALUE]... [--press X,Y]... [--drag X,Y:X,Y[:X,Y]...]...\n"
                  "                      [--hover X,Y] [--play SECONDS]\n"
                  "--drag presses at the first point, moves through the others and releases at the last\n"
@@ -103,6 +103,18 @@ int main (int argc, char* argv[])
             prefix = value;
         else if (arg == "--program")
             processor.setCurrentProgram (value.getIntValue());
+        else if (arg == "--preset")
+        {
+            int program = 0;
+            while (program < processor.getNumPrograms() && processor.getProgramName (program) != value)
+                ++program;
+            if (program == processor.getNumPrograms())
+            {
+                std::cerr << "zindo-snapshot: no preset named " << value << "\n";
+                return 2;
+            }
+            processor.setCurrentProgram (program);
+        }
         else if (arg == "--tab")
             ui.currentTab = juce::jlimit (0, 4, value.getIntValue());
         else if (arg == "--lfo")
