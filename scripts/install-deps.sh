@@ -8,6 +8,8 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libjack-jackd2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
+    # XTest: the host tests press keys and click in the plug-in's own window
+    libxtst-dev
     libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
     # clang with its sanitizer and libFuzzer runtimes, and llvm-symbolizer for readable reports

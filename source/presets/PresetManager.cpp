@@ -102,6 +102,8 @@ bool PresetManager::loadPreset (int index)
     soundRestored = false;
     takeBaseline();
     writeToState();
+    if (onPresetLoaded)
+        onPresetLoaded();
     return true;
 }
 

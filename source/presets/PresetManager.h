@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <vector>
 
 // Keeps the factory presets followed by the user's preset files, loads them into the processor's
@@ -45,6 +46,9 @@ public:
     // The current name and the extra state into the state tree, and back.
     void writeToState();
     void readFromState();
+
+    // Called after a preset is loaded, so the processor can tell the host its program changed.
+    std::function<void()> onPresetLoaded;
 
     // Every ranged host parameter except the master volume, in parameter order.
     const std::vector<juce::RangedAudioParameter*>& presetParameters() const { return presetParams; }

@@ -37,6 +37,8 @@ ZindoAudioProcessor::ZindoAudioProcessor (EditorFactory editorFactory)
     globalParams = paramSnapshot;
 
     presetManager = std::make_unique<PresetManager> (parameters, extra);
+    // A preset loaded from the editor is a program change the host should show.
+    presetManager->onPresetLoaded = [this] { updateHostDisplay (ChangeDetails().withProgramChanged (true)); };
 }
 
 ZindoAudioProcessor::~ZindoAudioProcessor()

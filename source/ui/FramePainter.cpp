@@ -85,12 +85,17 @@ void paintFrame (Ui& ui, PixelCanvas& canvas, const std::function<void()>& after
     }
 
     paintLogo (canvas);
-    if (ui.menu.open)
+    const bool browserShown = ui.browser.open && browser != nullptr;
+    if (ui.menu.open && ! browserShown)
         paintMenu (ui.menu, canvas);
     if (ui.dragSource > 0)
         paintDragTag (ui, canvas);
-    if (ui.browser.open && browser != nullptr)
+    if (browserShown)
+    {
         browser->paint (ui, canvas);
-
+        // A menu opened from the browser (deleting a user preset) has to show above it.
+        if (ui.menu.open)
+            paintMenu (ui.menu, canvas);
+    }
 }
 } // namespace ui

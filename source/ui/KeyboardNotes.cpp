@@ -12,12 +12,6 @@ constexpr int middleC = 60;
 
 // Index i is i semitones above C: the home row holds the white keys, the row above the black ones.
 const juce::String pianoKeys ("awsedftgyhujkolp");
-
-void playNote (Ui& ui, int note, float velocity, bool on)
-{
-    if (ui.hooks.playNote)
-        ui.hooks.playNote (note, velocity, on);
-}
 } // namespace
 
 bool KeyboardNotes::keyPressed (Ui& ui, int keyCode, juce::juce_wchar textCharacter)
@@ -44,7 +38,7 @@ bool KeyboardNotes::keyPressed (Ui& ui, int keyCode, juce::juce_wchar textCharac
     {
         const int note = juce::jlimit (0, 127, middleC + 12 * currentOctave + semitone);
         heldNotes[keyCode] = note;
-        playNote (ui, note, velocity, true);
+        ui.playNote (note, velocity, true);
     }
     return true;
 }
@@ -59,7 +53,7 @@ bool KeyboardNotes::keysReleased (Ui& ui, const std::function<bool (int keyCode)
             ++it;
             continue;
         }
-        playNote (ui, it->second, 0.0f, false);
+        ui.playNote (it->second, 0.0f, false);
         it = heldNotes.erase (it);
         anyReleased = true;
     }

@@ -7,6 +7,7 @@
 #include "presets/ExtraState.h"
 #include "presets/ModSlotEditing.h"
 #include "processor/EditorLink.h"
+#include "ui/HelpTexts.h"
 #include "ui/ParamEdit.h"
 #include "ui/Painters.h"
 #include "ui/PixelDrawing.h"
@@ -99,17 +100,19 @@ juce::String paramValueText (const Ui& ui, int param)
 
 void describeParameter (const Ui& ui, int param, juce::String& title, juce::String& value, juce::String& text)
 {
-    title = hostParamName (rowOf (param));
+    title = paramDisplayName (param);
     value = paramValueText (ui, param);
-    // Descriptions of single parameters do not exist yet.
-    text = juce::String();
+    text = paramHelpText (param);
 }
 
 KnobW::KnobW (int paramIndex, juce::String labelText, int centreX, int centreY, int bodyRadius, KnobStyle knobStyle)
     : param (paramIndex), label (std::move (labelText)), cx (centreX), cy (centreY), radius (bodyRadius), style (knobStyle)
 {
-    // The rectangle reaches the rings and the caption below the body.
-    place (*this, { cx - radius - 7, cy - radius - 7, 2 * radius + 14, 2 * radius + 24 });
+    // The rectangle reaches the rings and the caption below the body, also a caption wider than
+    // the rings (it is centred, starting at cx - width / 2), so hovering the caption finds its knob.
+    const int captionWidth = PixelCanvas::textWidth (label);
+    const int halfWidth = std::max (radius + 7, captionWidth - captionWidth / 2);
+    place (*this, { cx - halfWidth, cy - radius - 7, 2 * halfWidth, 2 * radius + 24 });
 }
 
 bool KnobW::isOnRingBand (float px, float py) const

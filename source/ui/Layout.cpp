@@ -16,6 +16,8 @@
 #include "ui/FuncW.h"
 #include "ui/FxCurveW.h"
 #include "ui/FxRackW.h"
+#include "ui/HelpLine.h"
+#include "ui/KeyboardW.h"
 #include "ui/KnobStyle.h"
 #include "ui/KnobW.h"
 #include "ui/LfoDisplayW.h"
@@ -26,6 +28,7 @@
 #include "ui/Palette.h"
 #include "ui/ParamEdit.h"
 #include "ui/ScopeW.h"
+#include "ui/StonesW.h"
 #include "ui/TabBarW.h"
 #include "ui/TableChoiceW.h"
 #include "ui/ToggleW.h"
@@ -480,7 +483,8 @@ void addGlobal (Builder& b)
         b.knob (params[i], labels[i], 22 + 32 * i, 348, 7, knobStyles::neutral);
     b.caption ({ 10, 378, 256, 7 }, "Pitch / Tune: global transpose.  Glide: portamento time.");
     b.caption ({ 10, 388, 256, 7 }, "Mono and Legato modes use Glide for slides.");
-    b.caption ({ 10, 398, 256, 7 }, "Vel>Amp: velocity to loudness.  Gain: per-preset level trim.");
+    // This line is wider than the other two; its box reaches the panel's inner edge, which it fits.
+    b.caption ({ 10, 398, 262, 7 }, "Vel>Amp: velocity to loudness.  Gain: per-preset level trim.");
 
     b.panel ({ 278, 296, 230, 122 }, "OUTPUT", pal::AmberLight);
     setHelp (b.add (std::make_unique<ScopeW> (Rect { 282, 310, 222, 104 })), "Output scope",
@@ -512,12 +516,14 @@ void buildUi (Ui& ui)
 
     Builder b { ui };
     b.add (std::make_unique<FuncW> (Rect { 0, 0, 700, 440 }, backgroundPainter()));
-    // The stage stones (StonesW) go here, right above the background.
+    setHelp (b.add (std::make_unique<StonesW> (juce::Point<int> { 4, 4 })), "Stage stones",
+             "Click the glowing stones to play notes. The stage reacts to the real sound: its shape comes from the active "
+             "oscillator and the live spectrum.");
     addTopBar (b);
     addMacros (b);
     addMasterAndVoicing (b);
     addSourceStrip (b);
-    // The help line (a FuncW painting the help texts) goes here.
+    b.add (std::make_unique<FuncW> (helpLineBounds(), helpLinePainter()));
     addOscillator (b, 0, 4, 128);
     addOscillator (b, 1, 236, 128);
     addSubAndNoise (b);
@@ -529,6 +535,8 @@ void buildUi (Ui& ui)
     addEffects (b);
     addGlobal (b);
     b.tab = everyTab;
-    // The on-screen keyboard (KeyboardW) goes here.
+    setHelp (b.add (std::make_unique<KeyboardW> (Rect { 4, 420, 692, 18 })), "Keyboard",
+             "Click to play. Lower on the key = louder. Your computer keyboard also plays notes: Z/X change the octave, "
+             "A-L row = white keys, W-P row = black keys.");
 }
 } // namespace ui

@@ -2,10 +2,10 @@
 
 #include "params/ModSource.h"
 #include "params/ParamSpec.h"
-#include "params/ParamText.h"
 #include "presets/ExtraState.h"
 #include "presets/ModSlotEditing.h"
 #include "processor/EditorLink.h"
+#include "ui/HelpTexts.h"
 #include "ui/ParamEdit.h"
 #include "ui/Painters.h"
 #include "ui/Palette.h"
@@ -26,42 +26,15 @@ constexpr uint32_t evenRowColour = 0xFF0E0820;
 constexpr uint32_t removeColour = 0xFF3A1020;
 constexpr int numSourcesInMenu = ModSource::count - 1; // every source but None
 constexpr int destinationMenuRows = 20;
-constexpr int destinationCategories = 18; // envelopes (19) and LFOs (20) lie beyond
-// Amounts this close to 0 become exactly 0, so a connection can be switched off by dragging.
 constexpr int amountHalfWidth = 123; // pixels from the centre line to a full amount
 constexpr const char* emptyText =
     "No modulation yet. Drag a source chip (ENV, LFO, MACRO...) onto any knob, or press Add.";
-
-const char* const categoryNames[destinationCategories] = {
-    "Global", "OSC A",  "OSC B",   "Sub",        "Noise", "Filter",    "Hyper/Dim", "Distortion", "Flanger",
-    "Phaser", "Chorus", "Delay",   "Compressor", "EQ",    "FX Filter", "Reverb",    "Clipper",    "Multiband",
-};
-
-// The category a parameter belongs to by its id prefix; ids with no prefix are global (0).
-int destinationCategory (const juce::String& id)
-{
-    static const std::pair<const char*, int> prefixes[] = {
-        { "a_", 1 },   { "b_", 2 },   { "sub_", 3 },  { "noise_", 4 }, { "flt_", 5 }, { "e1_", 19 }, { "e2_", 19 },
-        { "e3_", 19 }, { "e4_", 19 }, { "l1_", 20 },  { "l2_", 20 },   { "l3_", 20 },  { "l4_", 20 }, { "hd_", 6 },
-        { "dist_", 7 }, { "fl_", 8 }, { "ph_", 9 },   { "ch_", 10 },   { "dl_", 11 },  { "cp_", 12 }, { "eq_", 13 },
-        { "ff_", 14 }, { "rv_", 15 }, { "cl_", 16 },  { "mb_", 17 },
-    };
-    for (const auto& [prefix, category] : prefixes)
-        if (id.startsWith (prefix))
-            return category;
-    return 0;
-}
-
-juce::String destinationName (int param)
-{
-    return hostParamName (paramSpecs()[(size_t) param]);
-}
 
 std::vector<int> destinationsIn (int category)
 {
     std::vector<int> params;
     for (int param : modTargetList())
-        if (destinationCategory (paramSpecs()[(size_t) param].id) == category)
+        if (paramCategory (param) == category)
             params.push_back (param);
     return params;
 }
@@ -101,19 +74,19 @@ void pickDestination (Ui& ui, juce::Rectangle<int> anchor, std::function<void (i
 {
     std::vector<int> categories;
     std::vector<MenuItem> items;
-    for (int category = 0; category < destinationCategories; ++category)
+    for (int category = 0; category < categoryCount; ++category)
     {
         if (destinationsIn (category).empty())
             continue;
         categories.push_back (category);
-        items.push_back ({ categoryNames[category] });
+        items.push_back ({ categoryName (category) });
     }
 
     auto openCategory = [&ui, anchor, categories, onChosen = std::move (onChosen)] (int item) {
         const auto params = destinationsIn (categories[(size_t) item]);
         std::vector<MenuItem> names;
         for (int param : params)
-            names.push_back ({ destinationName (param) });
+            names.push_back ({ paramDisplayName (param) });
         ui.openMenu (anchor, std::move (names), -1,
                      [params, onChosen] (int chosen) { onChosen (params[(size_t) chosen]); }, destinationMenuRows);
     };
@@ -158,7 +131,7 @@ void MatrixW::paintRow (PixelCanvas& canvas, int row, const ModEntry* entry) con
     canvas.fillRect (x + 4, ry, 56, 10, withBrightness (colour, 0.25f));
     drawCentredText (canvas, sourceLongName (entry->source), x + 32, ry + 2, colour);
 
-    canvas.drawText (PixelCanvas::fitText (destinationName (entry->dest), 204), x + 68, ry + 2, pal::TextBright);
+    canvas.drawText (PixelCanvas::fitText (paramDisplayName (entry->dest), 204), x + 68, ry + 2, pal::TextBright);
 
     const int centre = x + 407;
     fillFramedRect (canvas, { x + 282, ry, 250, 10 }, pal::Groove, pal::Well);

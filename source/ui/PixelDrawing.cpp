@@ -14,28 +14,15 @@ double ditherThreshold (int x, int y)
     return (matrix[y & 3][x & 3] + 0.5) / 16.0;
 }
 
-// Bresenham: one pixel per step along the longer axis.
 void drawLine (PixelCanvas& canvas, int x0, int y0, int x1, int y1, uint32_t colour)
 {
-    const int dx = std::abs (x1 - x0), dy = -std::abs (y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    for (int error = dx + dy;;)
-    {
-        canvas.setPixel (x0, y0, colour);
-        if (x0 == x1 && y0 == y1)
-            return;
-        const int doubled = 2 * error;
-        if (doubled >= dy)
-        {
-            error += dy;
-            x0 += sx;
-        }
-        if (doubled <= dx)
-        {
-            error += dx;
-            y0 += sy;
-        }
-    }
+    forEachLinePixel (x0, y0, x1, y1, [&canvas, colour] (int x, int y) { canvas.setPixel (x, y, colour); });
+}
+
+int pointerPixel (float coordinate)
+{
+    constexpr float limit = 1.0e6f;
+    return (int) std::clamp (coordinate, -limit, limit);
 }
 
 int nearestPixel (double v)

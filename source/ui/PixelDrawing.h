@@ -11,8 +11,38 @@ namespace ui
 // dithered areas still when what is drawn over them changes.
 double ditherThreshold (int x, int y);
 
+// Visits the pixels of a one-pixel line, both ends included (Bresenham: one per step along the
+// longer axis), so any pixel store can draw lines.
+template <typename Plot>
+void forEachLinePixel (int x0, int y0, int x1, int y1, Plot plot)
+{
+    const int dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = -(y1 > y0 ? y1 - y0 : y0 - y1);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    for (int error = dx + dy;;)
+    {
+        plot (x0, y0);
+        if (x0 == x1 && y0 == y1)
+            return;
+        const int doubled = 2 * error;
+        if (doubled >= dy)
+        {
+            error += dy;
+            x0 += sx;
+        }
+        if (doubled <= dx)
+        {
+            error += dx;
+            y0 += sy;
+        }
+    }
+}
+
 // A one-pixel line, both ends included.
 void drawLine (PixelCanvas& canvas, int x0, int y0, int x1, int y1, uint32_t colour);
+
+// The framebuffer pixel a pointer coordinate lies in, truncated toward zero; bounded so that a
+// pointer far outside the window still converts safely.
+int pointerPixel (float coordinate);
 
 // v rounded to the nearest integer, halves away from zero: where a value lands on the pixel grid.
 int nearestPixel (double v);

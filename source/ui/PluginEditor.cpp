@@ -1,9 +1,11 @@
 #include "ui/PluginEditor.h"
 
 #include "ui/FramePainter.h"
+#include "ui/HelpTexts.h"
 #include "ui/Layout.h"
 #include "ui/ParamEdit.h"
 #include "ui/Routing.h"
+#include "ui/StonesW.h"
 #include "ui/ValueEntry.h"
 #include "ui/WindowScale.h"
 #include "wavetables/WavetableBank.h"
@@ -39,6 +41,10 @@ ZindoAudioProcessorEditor::ZindoAudioProcessorEditor (ZindoAudioProcessor& proce
     ui.windowScale = scale;
     installHooks();
     ui::buildUi (ui);
+    overlays.browser = &browser;
+    overlays.presetAt = [this] (ui::Ui& state, float x, float y) { return browser.presetAt (state, x, y); };
+    overlays.stoneAt = ui::stoneUnderPointer;
+    stage.update (ui);
 
     const auto size = ui::windowSize (scale);
     setSize (size.width, size.height);
@@ -49,15 +55,16 @@ ZindoAudioProcessorEditor::ZindoAudioProcessorEditor (ZindoAudioProcessor& proce
 ZindoAudioProcessorEditor::~ZindoAudioProcessorEditor()
 {
     stopTimer();
+    // A key or stone held with the mouse while the window closes would otherwise sound on.
+    if (ui.captured != nullptr)
+        ui::pointerUp (ui, ui::PointerEvent {});
     masterReference.clear();
 }
 
 void ZindoAudioProcessorEditor::installHooks()
 {
     ui.hooks.playNote = [this] (int note, float velocity, bool on) { zindo.queueKeyEvent (note, velocity, on); };
-    // The preset browser is the name box's target; until it is part of the editor the press
-    // opens nothing rather than a mode nothing could close.
-    ui.hooks.openBrowser = [] {};
+    ui.hooks.openBrowser = [this] { ui.browser.open = true; };
     ui.hooks.openSaveDialog = [this] { openSaveDialog(); };
     ui.hooks.cycleScale = [this]
     {
@@ -79,7 +86,8 @@ void ZindoAudioProcessorEditor::applyScale (float newScale)
 void ZindoAudioProcessorEditor::tick()
 {
     ++ui.frameCounter;
-    spectrum.update (zindo, std::max (zindo.getSampleRate(), 8000.0), ui.spectrum);
+    spectrum.update (zindo, zindo.getSampleRate(), ui.spectrum);
+    stage.update (ui);
     takeMeters();
     if (ui.menu.open)
         ui.menu.hoverIndex = ui::menuItemAt (ui, ui.pointerX, ui.pointerY);
@@ -96,7 +104,7 @@ void ZindoAudioProcessorEditor::takeMeters()
 
 void ZindoAudioProcessorEditor::renderFrame()
 {
-    ui::paintFrame (ui, canvas, {});
+    ui::paintFrame (ui, canvas, [this] { stage.paint (ui, canvas); }, &browser);
 }
 
 void ZindoAudioProcessorEditor::paint (juce::Graphics& g)
@@ -160,6 +168,10 @@ void ZindoAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& e, const
 
 bool ZindoAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // While the browser is open it takes every key (typing searches), except that Escape first
+    // closes a menu the browser opened.
+    if (ui.browser.open && ! (ui.menu.open && key.getKeyCode() == juce::KeyPress::escapeKey))
+        return browser.keyPressed (ui, key.getKeyCode(), key.getTextCharacter());
     return keyboardNotes.keyPressed (ui, key.getKeyCode(), key.getTextCharacter());
 }
 
@@ -194,7 +206,7 @@ void ZindoAudioProcessorEditor::openValueDialog (int param)
         return;
     auto* parameter = ui.params[(size_t) param];
 
-    auto* dialog = new juce::AlertWindow (parameter->getName (64), "Enter a value:", juce::MessageBoxIconType::NoIcon);
+    auto* dialog = new juce::AlertWindow (ui::paramDisplayName (param), "Enter a value:", juce::MessageBoxIconType::NoIcon);
     dialog->addTextEditor ("value", parameter->getText (parameter->getValue(), 16), {});
     dialog->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));

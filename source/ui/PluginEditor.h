@@ -1,10 +1,12 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "ui/BrowserW.h"
 #include "ui/KeyboardNotes.h"
 #include "ui/PixelCanvas.h"
 #include "ui/Routing.h"
 #include "ui/SpectrumAnalyser.h"
+#include "ui/StageVisual.h"
 #include "ui/Ui.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +40,7 @@ public:
     void tick();
 
     ui::Ui& getUi() { return ui; }
+    ui::StageVisual& getStage() { return stage; }
     PixelCanvas& getCanvas() { return canvas; }
     float getScale() const { return scale; }
 
@@ -57,7 +60,8 @@ private:
     ui::Ui ui;
     ui::SpectrumAnalyser spectrum;
     ui::KeyboardNotes keyboardNotes;
-    // The preset browser and the stage stones join the routing here once they are part of the editor.
+    ui::StageVisual stage;
+    ui::BrowserW browser;
     ui::RoutingOverlays overlays;
     float scale = 2.0f;
     juce::Point<float> lastPointer;

@@ -14,6 +14,7 @@ constexpr float fallPerFrameDb = 1.6f;
 constexpr double lowestBandHz = 70.0;
 constexpr double highestBandHz = 12000.0;
 constexpr int numBands = 16;
+constexpr double lowestUsableRate = 8000.0;
 
 int binOf (double frequency, double sampleRate, int lowest)
 {
@@ -40,6 +41,9 @@ void SpectrumAnalyser::update (const EditorLink& link, double sampleRate, Spectr
 
 void SpectrumAnalyser::analyse (const float* samples, double sampleRate, SpectrumView& view)
 {
+    // Before the host prepares the processor its rate reads 0; any rate then maps bins safely.
+    if (! (sampleRate >= lowestUsableRate))
+        sampleRate = lowestUsableRate;
     view.sampleRate = sampleRate;
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     for (int i = 0; i < windowSize; ++i)

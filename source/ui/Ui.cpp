@@ -28,6 +28,12 @@ Ui::Ui (EditorLink& editorLink, juce::AudioProcessor& audioProcessor)
     spectrum.binsDb.fill (silentBinDb);
 }
 
+void Ui::playNote (int note, float velocity, bool on) const
+{
+    if (hooks.playNote)
+        hooks.playNote (note, velocity, on);
+}
+
 void Ui::openMenu (juce::Rectangle<int> anchor, std::vector<MenuItem> newItems, int newSelectedIndex,
                    std::function<void (int)> newCallback, int maxRows)
 {

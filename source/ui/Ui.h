@@ -83,6 +83,9 @@ struct Ui
     void openMenu (juce::Rectangle<int> anchor, std::vector<MenuItem> items, int selectedIndex,
                    std::function<void (int)> callback, int maxRows);
 
+    // Plays or releases a note through the playNote hook, when the editor installed one.
+    void playNote (int note, float velocity, bool on) const;
+
     EditorLink& link;
     juce::AudioProcessor& processor;
     std::array<juce::RangedAudioParameter*, numParams> params {};

@@ -69,14 +69,9 @@ protected:
     void clickMenuItem (int index)
     {
         ASSERT_TRUE (ui.menu.open);
-        for (int py = ui.menu.y; py < ui.menu.y + ui.menu.h; ++py)
-            for (int px = ui.menu.x; px < ui.menu.x + ui.menu.w; ++px)
-                if (ui::menuItemAt (ui, (float) px + 0.5f, (float) py + 0.5f) == index)
-                {
-                    click ((float) px + 0.5f, (float) py + 0.5f);
-                    return;
-                }
-        FAIL() << "menu item " << index << " is not on screen";
+        const auto point = uitest::menuItemPoint (ui, index);
+        ASSERT_TRUE (point.has_value()) << "menu item " << index << " is not on screen";
+        click (point->x, point->y);
     }
 
     int menuIndexOf (const juce::String& text) const

@@ -56,3 +56,19 @@ TEST (SpectrumAnalyser, BandsTakeTheLoudestBinOfTheirRange)
     EXPECT_EQ (view.bands[0], 0.0f);
     EXPECT_EQ (view.bands[15], 0.0f);
 }
+
+// A processor the host has not prepared reports rate 0 (and a broken host may send anything): the
+// analysis still maps its bands, to the lowest usable rate.
+TEST (SpectrumAnalyser, AnUnusableRateIsTreatedAsTheLowestUsableOne)
+{
+    for (const double unusable : { 0.0, -48000.0, std::nan (""), 100.0 })
+    {
+        ui::SpectrumAnalyser analyser;
+        ui::SpectrumView view;
+        view.binsDb.fill (-120.0f);
+        analyser.analyse (sineAtBin (probeBin, 0.1f).data(), unusable, view);
+        EXPECT_EQ (view.sampleRate, 8000.0) << unusable;
+        for (const float band : view.bands)
+            EXPECT_TRUE (band >= 0.0f && band <= 1.0f) << unusable;
+    }
+}

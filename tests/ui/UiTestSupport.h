@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/PixelCanvas.h"
+#include "ui/Routing.h"
 #include "ui/Ui.h"
 #include "ui/Widget.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,17 @@ WidgetType& addWidgetTo (ui::Ui& ui, Args&&... args)
     auto& added = *widget;
     ui.widgets.push_back (std::move (widget));
     return added;
+}
+
+// Where the open menu shows an item: the centre of the first pixel the routing finds it under, or
+// nothing when the item is not on screen.
+inline std::optional<juce::Point<float>> menuItemPoint (const ui::Ui& ui, int index)
+{
+    for (int py = ui.menu.y; py < ui.menu.y + ui.menu.h; ++py)
+        for (int px = ui.menu.x; px < ui.menu.x + ui.menu.w; ++px)
+            if (ui::menuItemAt (ui, (float) px + 0.5f, (float) py + 0.5f) == index)
+                return juce::Point<float> ((float) px + 0.5f, (float) py + 0.5f);
+    return std::nullopt;
 }
 
 // A widget that writes every event it receives into a log shared by all widgets of a test, as

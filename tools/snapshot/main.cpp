@@ -16,9 +16,11 @@ int usage()
 {
     std::cerr << "usage: zindo-snapshot --out PREFIX [--program N | --preset NAME] [--tab N] [--lfo N] [--effect N]\n"
                  "                      [--set ID=VALUE]... [--press X,Y]... [--drag X,Y:X,Y[:X,Y]...]...\n"
-                 "                      [--hover X,Y] [--play SECONDS]\n"
+                 "                      [--hover X,Y] [--play SECONDS] [--browse SEARCH] [--stage POSITION]\n"
                  "--drag presses at the first point, moves through the others and releases at the last\n"
                  "(to draw a custom LFO shape, for example).\n"
+                 "--browse opens the preset browser with that search text (\"\" for none); --stage pins\n"
+                 "the stage scene at a position from 0 to 3 instead of following the oscillators.\n"
                  "--play holds a C minor chord for that long before the frame, so meters, scope and\n"
                  "spectrum show sound.\n"
                  "Writes PREFIX.png (700 x 440) and PREFIX@2x.png (1400 x 880).\n";
@@ -144,6 +146,13 @@ int main (int argc, char* argv[])
             }
             ui::pointerUp (ui, path.back());
         }
+        else if (arg == "--browse")
+        {
+            ui.browser.open = true;
+            ui.browser.search = value.substring (0, ui::BrowserW::maxSearchLength);
+        }
+        else if (arg == "--stage" && value.containsOnly ("0123456789."))
+            editor.getStage().holdStagePosition (juce::jlimit (0.0f, 3.0f, value.getFloatValue()));
         else if (arg == "--hover" && readPoint (value, event))
             ui::pointerMove (ui, {}, event);
         else if (arg == "--play" && value.getDoubleValue() > 0.0)
