@@ -21,4 +21,12 @@ shot --preset "808 Distorted" --tab 3 --effect 1 --play 1 --out "$out/effects"
 shot --preset "808 Distorted" --tab 4 --play 1 --out "$out/global"
 # A press on the output display switches it to the spectrum.
 shot --preset Alien --tab 4 --press 393,362 --hover 420,270 --play 1 --out "$out/global-spectrum"
+# The preset browser: the whole list with a preset's description under the pointer, and a search.
+shot --browse "" --hover 160,45 --out "$out/browser"
+shot --browse "bass sub" --hover 160,45 --out "$out/browser-search"
+# The stage scene pinned at each of its four stages, with a chord sounding on the stones.
+stages=(harbour crystal-cave bamboo-grove desert)
+for k in 0 1 2 3; do
+    shot --preset Kalimba --stage "$k" --tab 1 --hover 100,110 --play 0.5 --out "$out/stage-${stages[$k]}"
+done
 echo "Wrote the editor pictures to $out/"

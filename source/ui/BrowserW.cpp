@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ui
@@ -52,10 +53,16 @@ bool containsEveryWord (const PresetEntry& entry, const juce::StringArray& words
 // Black with every other pixel in the darkest ink: the editor stays faintly visible behind it.
 void paintBackdrop (PixelCanvas& canvas)
 {
-    canvas.fillRect (0, 0, PixelCanvas::width, PixelCanvas::height, black);
+    // One row of the pattern, one pixel longer than the frame: odd rows start a pixel into it.
+    static const auto pattern = []
+    {
+        std::array<uint32_t, PixelCanvas::width + 1> row {};
+        for (size_t k = 0; k < row.size(); ++k)
+            row[k] = k % 2 == 0 ? pal::Ink : black;
+        return row;
+    }();
     for (int j = 0; j < PixelCanvas::height; ++j)
-        for (int k = j % 2; k < PixelCanvas::width; k += 2)
-            canvas.setPixel (k, j, pal::Ink);
+        canvas.copyRow (0, j, pattern.data() + j % 2, PixelCanvas::width);
 }
 } // namespace
 

@@ -73,6 +73,16 @@ void paintFrame (Ui& ui, PixelCanvas& canvas, const std::function<void()>& after
 {
     rebuildActiveMods (ui);
 
+    // The open browser's backdrop covers the whole frame, so what lies below it is not drawn.
+    if (ui.browser.open && browser != nullptr)
+    {
+        browser->paint (ui, canvas);
+        // A menu opened from the browser (deleting a user preset) has to show above it.
+        if (ui.menu.open)
+            paintMenu (ui.menu, canvas);
+        return;
+    }
+
     bool anyPainted = false;
     for (auto& widget : ui.widgets)
     {
@@ -85,17 +95,9 @@ void paintFrame (Ui& ui, PixelCanvas& canvas, const std::function<void()>& after
     }
 
     paintLogo (canvas);
-    const bool browserShown = ui.browser.open && browser != nullptr;
-    if (ui.menu.open && ! browserShown)
+    if (ui.menu.open)
         paintMenu (ui.menu, canvas);
     if (ui.dragSource > 0)
         paintDragTag (ui, canvas);
-    if (browserShown)
-    {
-        browser->paint (ui, canvas);
-        // A menu opened from the browser (deleting a user preset) has to show above it.
-        if (ui.menu.open)
-            paintMenu (ui.menu, canvas);
-    }
 }
 } // namespace ui

@@ -126,7 +126,7 @@ void KnobW::paintBody (PixelCanvas& canvas) const
     const int r = radius;
     for (int dy = -(r + 1); dy <= r + 2; ++dy)
         for (int dx = -(r + 1); dx <= r + 2; ++dx)
-            if (std::hypot (dx - 1.0, dy - 1.5) <= r + 0.7)
+            if ((dx - 1.0) * (dx - 1.0) + (dy - 1.5) * (dy - 1.5) <= (r + 0.7) * (r + 0.7))
                 canvas.setPixel (cx + dx, cy + dy, shadowColour);
 
     for (int dy = -r; dy <= r; ++dy)

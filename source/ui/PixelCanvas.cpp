@@ -35,7 +35,14 @@ void fillGlyphRow (PixelCanvas& canvas, uint8_t row, int x, int y, uint32_t colo
 }
 
 // The word a colour is stored as in the image's memory (premultiplied, native order).
-uint32_t storedPixel (uint32_t colour) { return juce::Colour (colour).getPixelARGB().getNativeARGB(); }
+// An opaque colour is stored as it is (premultiplying changes nothing); the editor draws almost only
+// opaque colours, and this runs for every pixel.
+uint32_t storedPixel (uint32_t colour)
+{
+    if ((colour >> 24) == 0xFFu)
+        return colour;
+    return juce::Colour (colour).getPixelARGB().getNativeARGB();
+}
 } // namespace
 
 PixelCanvas::PixelCanvas()
@@ -67,6 +74,17 @@ void PixelCanvas::setPixel (int x, int y, uint32_t colour)
     if (! juce::isPositiveAndBelow (x, width) || ! juce::isPositiveAndBelow (y, height))
         return;
     lineAt (y)[x] = storedPixel (colour);
+}
+
+void PixelCanvas::copyRow (int x, int y, const uint32_t* colours, int count)
+{
+    if (! juce::isPositiveAndBelow (y, height))
+        return;
+    const int first = std::max (0, -x);
+    const int last = (int) std::min ((int64_t) count, (int64_t) width - x);
+    uint32_t* line = lineAt (y);
+    for (int i = first; i < last; ++i)
+        line[x + i] = storedPixel (colours[i]);
 }
 
 void PixelCanvas::drawText (const juce::String& text, int x, int y, uint32_t colour)

@@ -25,6 +25,10 @@ public:
     // Replaces one pixel without blending; pixels outside the image are ignored.
     void setPixel (int x, int y, uint32_t colour);
 
+    // Replaces count pixels of row y from x on with the given colours, clipped to the image: a
+    // prepared picture drawn a row at a time.
+    void copyRow (int x, int y, const uint32_t* colours, int count);
+
     // Draws text in the pixel font with its top-left corner at (x, y), one glyph per code point
     // (a line break included), no wrapping.
     void drawText (const juce::String& text, int x, int y, uint32_t colour);

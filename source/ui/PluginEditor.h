@@ -41,6 +41,8 @@ public:
 
     ui::Ui& getUi() { return ui; }
     ui::StageVisual& getStage() { return stage; }
+    // What the routing needs besides the widget list: the preset browser and the stones.
+    const ui::RoutingOverlays& getOverlays() const { return overlays; }
     PixelCanvas& getCanvas() { return canvas; }
     float getScale() const { return scale; }
 

@@ -264,26 +264,12 @@ void StageVisual::refreshComposite()
         return;
     compositeKey = key;
     composeStages (stageShare, composite);
-
-    compositeRuns.clear();
-    for (int y = 0; y < stageHeight; ++y)
-    {
-        const uint32_t* row = composite.data() + y * stageWidth;
-        for (int x = 0; x < stageWidth;)
-        {
-            int end = x + 1;
-            while (end < stageWidth && row[end] == row[x])
-                ++end;
-            compositeRuns.push_back ({ x, y, end - x, row[x] });
-            x = end;
-        }
-    }
 }
 
 void StageVisual::paint (const Ui& ui, PixelCanvas& canvas) const
 {
-    for (const auto& run : compositeRuns)
-        canvas.fillRect (stageOriginX + run.x, stageOriginY + run.y, run.length, 1, run.colour);
+    for (int y = 0; y < stageHeight; ++y)
+        canvas.copyRow (stageOriginX, stageOriginY + y, composite.data() + y * stageWidth, stageWidth);
 
     // The pointer moves between ticks: the hovered stone is taken as it is now.
     StageInputs view = current;
@@ -344,9 +330,12 @@ void StageVisual::paintStones (const StageInputs& view, PixelCanvas& canvas) con
             for (int y = (int) cy - haloRadius; y <= (int) cy + haloRadius; ++y)
                 for (int x = (int) cx - haloRadius; x <= (int) cx + haloRadius; ++x)
                 {
-                    const float distance = std::hypot ((float) x + 0.5f - cx, (float) y + 0.5f - cy);
-                    if (distance >= haloRadius || x < 0 || x >= stageWidth || y < 0 || y >= stageHeight)
+                    const float dx = (float) x + 0.5f - cx, dy = (float) y + 0.5f - cy;
+                    const float squared = dx * dx + dy * dy;
+                    if (squared >= (float) (haloRadius * haloRadius) || x < 0 || x >= stageWidth || y < 0
+                        || y >= stageHeight)
                         continue;
+                    const float distance = std::sqrt (squared);
                     const float density = 1.2f * glow * (1.0f - distance / haloRadius);
                     if (ditherThreshold (x, y) < density)
                         canvas.setPixel (stageOriginX + x, stageOriginY + y, distance < 9.0f ? inner : outer);

@@ -99,12 +99,6 @@ private:
     void paintStones (const StageInputs& view, PixelCanvas& canvas) const;
     void paintSparks (PixelCanvas& canvas) const;
 
-    struct ColourRun
-    {
-        int x, y, length;
-        uint32_t colour;
-    };
-
     StageInputs current;
     float position = 0.0f;
     float energyLevel = 0.0f;
@@ -116,8 +110,6 @@ private:
     std::array<float, numStages> stageShare {};
     std::array<int, numStages> compositeKey {};
     std::vector<uint32_t> composite;
-    // The composite as runs of one colour along each row: a frame draws it with one fill per run.
-    std::vector<ColourRun> compositeRuns;
     // Where a partly blended overlay is drawn before it is dithered into the frame; kept clear.
     mutable std::vector<uint32_t> overlayLayer;
 };

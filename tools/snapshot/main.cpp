@@ -132,12 +132,12 @@ int main (int argc, char* argv[])
         }
         else if (arg == "--press" && readPoint (value, event))
         {
-            ui::pointerDown (ui, {}, event);
+            ui::pointerDown (ui, editor.getOverlays(), event);
             ui::pointerUp (ui, event);
         }
         else if (arg == "--drag" && readPath (value, path))
         {
-            ui::pointerDown (ui, {}, path.front());
+            ui::pointerDown (ui, editor.getOverlays(), path.front());
             for (auto step = path.begin() + 1; step != path.end(); ++step)
             {
                 step->downX = path.front().x;
@@ -154,7 +154,7 @@ int main (int argc, char* argv[])
         else if (arg == "--stage" && value.containsOnly ("0123456789."))
             editor.getStage().holdStagePosition (juce::jlimit (0.0f, 3.0f, value.getFloatValue()));
         else if (arg == "--hover" && readPoint (value, event))
-            ui::pointerMove (ui, {}, event);
+            ui::pointerMove (ui, editor.getOverlays(), event);
         else if (arg == "--play" && value.getDoubleValue() > 0.0)
             playChord (processor, editor, value.getDoubleValue());
         else
