@@ -120,10 +120,12 @@ static void editorFrameBrowserOpen (benchmark::State& state)
 }
 BENCHMARK (editorFrameBrowserOpen)->Unit (benchmark::kMillisecond);
 
-// The 30 Hz work with the stage at its busiest: pinned halfway between two scenes, so both are
-// drawn and blended, with a new note every few frames throwing sparks.
-static void editorThirtyHzWorkStageBlending (benchmark::State& state)
+// The stage at its busiest: pinned halfway between two scenes, so both are drawn and blended,
+// with a new note every few frames throwing sparks. Argument 0 times the whole 30 Hz work (timer
+// and frame), 1 the frame alone (paint and blit).
+static void editorStageBlending (benchmark::State& state)
 {
+    const bool frameOnly = state.range (0) == 1;
     EditorRig rig;
     ZindoAudioProcessorEditor editor (rig.processor);
     editor.getStage().holdStagePosition (1.5f);
@@ -132,40 +134,20 @@ static void editorThirtyHzWorkStageBlending (benchmark::State& state)
     int frame = 0;
     for (auto _ : state)
     {
+        if (frameOnly)
+            state.PauseTiming();
         if (++frame % 6 == 0)
             rig.processor.queueKeyEvent (48 + frame % 24, 1.0f, (frame / 6) % 2 == 0);
         editor.tick();
+        if (frameOnly)
+            state.ResumeTiming();
         editor.renderFrame();
         juce::Graphics g (window);
         editor.getCanvas().drawScaled (g, window.getBounds());
     }
     state.counters["sparks"] = (double) editor.getStage().sparks().size();
 }
-BENCHMARK (editorThirtyHzWorkStageBlending)->Unit (benchmark::kMillisecond)->UseRealTime();
-
-// The frame alone (paint and blit) while the stage blends two scenes and throws sparks; the timer
-// work between frames is not counted.
-static void editorFrameStageBlending (benchmark::State& state)
-{
-    EditorRig rig;
-    ZindoAudioProcessorEditor editor (rig.processor);
-    editor.getStage().holdStagePosition (1.5f);
-    juce::Image window (juce::Image::RGB, 1400, 880, true, juce::SoftwareImageType());
-    AudioRunning audio (rig.processor);
-    int frame = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (++frame % 6 == 0)
-            rig.processor.queueKeyEvent (48 + frame % 24, 1.0f, (frame / 6) % 2 == 0);
-        editor.tick();
-        state.ResumeTiming();
-        editor.renderFrame();
-        juce::Graphics g (window);
-        editor.getCanvas().drawScaled (g, window.getBounds());
-    }
-}
-BENCHMARK (editorFrameStageBlending)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (editorStageBlending)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 // Opening the editor: construction (widget list, scale, hooks) up to its first frame.
 static void editorOpen (benchmark::State& state)
