@@ -315,7 +315,10 @@ void addEnvelopes (Builder& b)
     {
         const int x = 4 + 174 * k;
         b.panel ({ x, 296, 170, 122 }, k == 0 ? juce::String ("ENV 1  (Amp)") : "ENV " + juce::String (k + 1), pal::Amber);
-        b.add (std::make_unique<EnvDisplayW> (k, Rect { x + 4, 310, 162, 38 }));
+        setHelp (b.add (std::make_unique<EnvDisplayW> (k, Rect { x + 4, 310, 162, 38 })),
+                 "ENV " + juce::String (k + 1) + " display",
+                 "The envelope's shape: delay, attack, hold, decay, the sustain level and release. Segment "
+                 "widths grow slower than their times, so short and long segments both show.");
         b.chip (ModSource::env1 + k, { x + 124, 297, 42, 9 });
         for (int j = 0; j < 8; ++j)
             b.knob (pid::envelopes[k] + offsets[j], labels[j], x + 22 + 42 * (j % 4), 366 + 32 * (j / 4), 6,

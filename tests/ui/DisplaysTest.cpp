@@ -446,7 +446,7 @@ TEST_F (DisplaysTest, TheBuilderPlacesEachDisplayOnItsTabWithItsHelp)
     {
         int tab;
         juce::Rectangle<int> bounds;
-        const char* title; // empty: the envelope displays explain themselves
+        const char* title;
         bool (*isExpectedKind) (const ui::Widget*);
     };
     const Case cases[] = {
@@ -454,8 +454,8 @@ TEST_F (DisplaysTest, TheBuilderPlacesEachDisplayOnItsTabWithItsHelp)
         { 2, { 240, 142, 120, 46 }, "OSC B display", isA<ui::OscDisplayW> },
         { 4, { 472, 199, 220, 34 }, "Filter response", isA<ui::FilterDisplayW> },
         { 1, { 62, 302, 300, 76 }, "LFO shape", isA<ui::LfoDisplayW> },
-        { 0, { 8, 310, 162, 38 }, "", isA<ui::EnvDisplayW> },
-        { 0, { 530, 310, 162, 38 }, "", isA<ui::EnvDisplayW> },
+        { 0, { 8, 310, 162, 38 }, "ENV 1 display", isA<ui::EnvDisplayW> },
+        { 0, { 530, 310, 162, 38 }, "ENV 4 display", isA<ui::EnvDisplayW> },
     };
     for (const auto& c : cases)
     {
@@ -465,7 +465,7 @@ TEST_F (DisplaysTest, TheBuilderPlacesEachDisplayOnItsTabWithItsHelp)
         ASSERT_TRUE (c.isExpectedKind (widget)) << c.bounds.toString();
         EXPECT_EQ (juce::Rectangle<int> (widget->x, widget->y, widget->w, widget->h), c.bounds);
         EXPECT_EQ (widget->helpTitle, c.title);
-        EXPECT_EQ (widget->helpText.isNotEmpty(), juce::String (c.title).isNotEmpty()) << c.bounds.toString();
+        EXPECT_TRUE (widget->helpText.isNotEmpty()) << c.bounds.toString();
     }
     ui.currentTab = 1;
     EXPECT_FALSE (isA<ui::EnvDisplayW> (ui::widgetAt (ui, 89.0f, 329.0f))) << "envelopes only on their tab";

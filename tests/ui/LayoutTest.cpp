@@ -1,3 +1,5 @@
+#include "UiTestSupport.h"
+
 #include "params/ModSource.h"
 #include "params/ParamIds.h"
 #include "params/ParamSpec.h"
@@ -7,8 +9,10 @@
 #include "processor/ProcessorProbe.h"
 #include "ui/ChoiceW.h"
 #include "ui/FramePainter.h"
+#include "ui/FuncW.h"
 #include "ui/KnobW.h"
 #include "ui/Layout.h"
+#include "ui/Painters.h"
 #include "ui/Palette.h"
 #include "ui/ParamEdit.h"
 #include "ui/Routing.h"
@@ -471,6 +475,28 @@ TEST_F (LayoutTest, TheTabBarSwitchesTheLowerSection)
     {
         click (4.0f + 138.0f * (float) tab + 69.0f, 288.0f);
         EXPECT_EQ (ui.currentTab, tab);
+    }
+}
+
+// Whatever the pointer rests on explains itself in the help line: every widget that takes the
+// pointer (all but the painted panels, captions and pages) gives a title and a description.
+TEST_F (LayoutTest, EveryWidgetUnderThePointerExplainsItself)
+{
+    for (int tab = 0; tab < 5; ++tab)
+    {
+        ui.currentTab = tab;
+        for (const auto& widget : ui.widgets)
+        {
+            if (! widget->isLive (ui) || dynamic_cast<const ui::FuncW*> (widget.get()) != nullptr)
+                continue;
+            const float cx = (float) widget->x + (float) widget->w / 2.0f, cy = (float) widget->y + (float) widget->h / 2.0f;
+            if (ui::widgetAt (ui, cx, cy) != widget.get())
+                continue; // covered there by a later widget; that one is checked itself
+            ui::pointerMove (ui, overlays, uitest::pointerAt (cx, cy));
+            ui::refreshHelp (ui);
+            EXPECT_TRUE (ui.helpTitle.isNotEmpty()) << "tab " << tab << ", widget at " << ui::boundsOf (*widget).toString();
+            EXPECT_TRUE (ui.helpText.isNotEmpty()) << "tab " << tab << ", \"" << ui.helpTitle << "\"";
+        }
     }
 }
 
