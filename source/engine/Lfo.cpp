@@ -30,8 +30,30 @@ void fillShape (float* points, int32_t shape)
         points[i] = shapeValue (preset, nullptr, 0, (float) i / (float) customShapePoints, 0);
 }
 
+namespace
+{
+// A phase as a whole number of cycles and the position in the cycle. A transport time or tempo
+// out of any sensible range can make the phase huge or not finite: a non-finite one counts as 0,
+// and the cycle count is kept modulo 2^32, all the random shapes use of it.
+void splitPhase (double phase, double& cycle, double& x)
+{
+    if (! std::isfinite (phase))
+    {
+        cycle = 0.0;
+        x = 0.0;
+        return;
+    }
+    cycle = std::floor (phase);
+    x = phase - cycle;
+    cycle = std::fmod (cycle, 4294967296.0);
+}
+} // namespace
+
 float lfoRawValue (float elapsed, uint32_t stateSeed, const LfoSettings& s, const float* custom, double time, double tempo)
 {
+    // A clock that ran away (never in normal use) restarts rather than poisoning the output.
+    if (! std::isfinite (elapsed))
+        elapsed = 0.0f;
     const double frequency = s.sync ? tempo / 60.0 / std::max ((double) s.beats, 0.001) : (double) s.rate;
     const double delaySeconds = s.delay / 1000.0;
 
@@ -41,9 +63,7 @@ float lfoRawValue (float elapsed, uint32_t stateSeed, const LfoSettings& s, cons
 
     if (s.mode == LfoMode::free)
     {
-        const double p = frequency * time + s.phase;
-        cycle = std::floor (p);
-        x = p - cycle;
+        splitPhase (frequency * time + s.phase, cycle, x);
         seed = 0;
     }
     else
@@ -52,13 +72,11 @@ float lfoRawValue (float elapsed, uint32_t stateSeed, const LfoSettings& s, cons
         if (s.mode == LfoMode::oneShot)
         {
             const double p = std::min (t * frequency, 1.0) + s.phase;
-            x = p >= 1.0 ? 0.9999 : p - std::floor (p);
+            x = p >= 1.0 ? 0.9999 : (std::isfinite (p) ? p - std::floor (p) : 0.0);
         }
         else
         {
-            const double p = t * frequency + s.phase;
-            cycle = std::floor (p);
-            x = p - cycle;
+            splitPhase (t * frequency + s.phase, cycle, x);
         }
     }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -120,4 +122,37 @@ TEST (Lfo, SettingsComeFromTheirRows)
     EXPECT_EQ (s.shape, LfoShape::sine);
     EXPECT_EQ (s.phase, 0.25f);
     EXPECT_EQ (lfoSettingsFromParams (params.data(), 3).rate, 4.0f);
+}
+
+// A host may send a transport time or tempo far out of range, and a clock may run away: the LFO
+// then still gives a value in -1..1 (the phase starts over) rather than a NaN or undefined maths.
+TEST (Lfo, OutOfRangeClocksStillGiveAValueInRange)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        int mode;
+        bool sync;
+        float elapsed;
+        double time, tempo;
+    };
+    const Case cases[] = {
+        { LfoMode::free, false, 0.0f, (double) nan, 120.0 },   { LfoMode::free, false, 0.0f, (double) inf, 120.0 },
+        { LfoMode::free, false, 0.0f, 1.0e300, 120.0 },        { LfoMode::free, true, 0.0f, 10.0, (double) inf },
+        { LfoMode::trig, false, nan, 0.0, 120.0 },             { LfoMode::trig, false, inf, 0.0, 120.0 },
+        { LfoMode::trig, true, 1.0f, 0.0, (double) nan },      { LfoMode::oneShot, false, nan, 0.0, 120.0 },
+        { LfoMode::oneShot, true, 0.0f, 0.0, (double) inf },
+    };
+    for (const int shape : { (int) LfoShape::stepRandom, (int) LfoShape::smoothRandom, (int) LfoShape::custom, (int) LfoShape::sine })
+        for (const auto& c : cases)
+        {
+            auto s = lfo (shape, c.mode);
+            s.sync = c.sync;
+            s.rise = 100.0f;
+            std::array<float, customShapePoints> points {};
+            fillShape (points.data(), LfoShape::triangle);
+            const float v = lfoRawValue (c.elapsed, 5, s, points.data(), c.time, c.tempo);
+            EXPECT_TRUE (v >= -1.0f && v <= 1.0f) << "shape " << shape << ", mode " << c.mode << ", elapsed " << c.elapsed
+                                                 << ", time " << c.time << ", tempo " << c.tempo << ": " << v;
+        }
 }
