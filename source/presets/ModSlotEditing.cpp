@@ -16,11 +16,15 @@ bool isSlotInUse (const ModSlot& slot)
     return slot.source.load() != ModSource::none && slot.dest.load() >= 0;
 }
 
+bool canConnect (int source, int dest)
+{
+    return source > ModSource::none && source < ModSource::count && juce::isPositiveAndBelow (dest, numParams)
+           && paramSpecs()[(size_t) dest].modScope != ModScope::none;
+}
+
 int addModulation (ModSlots& slots, int source, int dest)
 {
-    if (source <= ModSource::none || source >= ModSource::count)
-        return -1;
-    if (! juce::isPositiveAndBelow (dest, numParams) || paramSpecs()[(size_t) dest].modScope == ModScope::none)
+    if (! canConnect (source, dest))
         return -1;
 
     for (size_t i = 0; i < slots.size(); ++i)

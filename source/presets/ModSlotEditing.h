@@ -11,6 +11,9 @@ using ModSlots = std::array<ModSlot, 32>;
 
 bool isSlotInUse (const ModSlot& slot);
 
+// Whether a connection from source to dest can exist: a known source and a modulated parameter.
+bool canConnect (int source, int dest);
+
 // Connects source to dest: reuses a slot that already links the pair (a zero amount becomes 0.5),
 // otherwise takes the first free slot with the source's natural polarity and amount 0.5.
 // Returns the slot index, or -1 for a destination that cannot be modulated, an unknown source or

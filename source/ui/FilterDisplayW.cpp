@@ -20,12 +20,6 @@ namespace
 constexpr uint32_t faintLevelLine = 0xFF151030;
 // The vertical scale: -36 dB at the bottom of the area, +30 dB at the top.
 constexpr double bottomDb = -36.0, spanDb = 66.0;
-
-void setNormalisedFromPlain (Ui& ui, int param, double plainValue)
-{
-    const float normalised = toNormalised (paramSpecs()[(size_t) param], (float) plainValue);
-    ui.params[(size_t) param]->setValueNotifyingHost (std::clamp (normalised, 0.0f, 1.0f));
-}
 } // namespace
 
 FilterDisplayW::FilterDisplayW (juce::Rectangle<int> bounds)
@@ -37,8 +31,8 @@ void FilterDisplayW::applyPoint (Ui& ui, const PointerEvent& e) const
 {
     const double across = std::clamp ((e.x - x - 2.0) / (w - 4.0), 0.0, 1.0);
     const double down = std::clamp ((e.y - y - 2.0) / (h - 4.0), 0.0, 1.0);
-    setNormalisedFromPlain (ui, pid::flt_cutoff, 20.0 * std::pow (1000.0, across));
-    setNormalisedFromPlain (ui, pid::flt_res, 1.0 - down);
+    setParamPlainInGesture (ui, pid::flt_cutoff, (float) (20.0 * std::pow (1000.0, across)));
+    setParamPlainInGesture (ui, pid::flt_res, (float) (1.0 - down));
 }
 
 void FilterDisplayW::press (Ui& ui, const PointerEvent& e)

@@ -56,8 +56,7 @@ int addModulation (Ui& ui, int32_t source, int32_t dest)
 {
     const int slot = ::addModulation (ui.link.extraState().slots, source, dest);
     // A full matrix still remembers the source the user reached for.
-    if (slot >= 0 || (source > ModSource::none && juce::isPositiveAndBelow (dest, numParams)
-                      && rowOf (dest).modScope != ModScope::none))
+    if (canConnect (source, dest))
         ui.lastModSource = source;
     return slot;
 }

@@ -433,23 +433,11 @@ TEST_F (LfoDrawingTest, PaintsTheShapeAndTheLiveMarker)
 
 // Placement ---------------------------------------------------------------------------------------
 
-template <typename WidgetType>
-bool isA (const ui::Widget* widget)
-{
-    return dynamic_cast<const WidgetType*> (widget) != nullptr;
-}
-
 TEST_F (DisplaysTest, TheBuilderPlacesEachDisplayOnItsTabWithItsHelp)
 {
+    using uitest::isA;
     ui::buildUi (ui);
-    struct Case
-    {
-        int tab;
-        juce::Rectangle<int> bounds;
-        const char* title;
-        bool (*isExpectedKind) (const ui::Widget*);
-    };
-    const Case cases[] = {
+    const uitest::Placement places[] = {
         { 0, { 8, 142, 120, 46 }, "OSC A display", isA<ui::OscDisplayW> },
         { 2, { 240, 142, 120, 46 }, "OSC B display", isA<ui::OscDisplayW> },
         { 4, { 472, 199, 220, 34 }, "Filter response", isA<ui::FilterDisplayW> },
@@ -457,16 +445,8 @@ TEST_F (DisplaysTest, TheBuilderPlacesEachDisplayOnItsTabWithItsHelp)
         { 0, { 8, 310, 162, 38 }, "ENV 1 display", isA<ui::EnvDisplayW> },
         { 0, { 530, 310, 162, 38 }, "ENV 4 display", isA<ui::EnvDisplayW> },
     };
-    for (const auto& c : cases)
-    {
-        ui.currentTab = c.tab;
-        const auto centre = c.bounds.getCentre().toFloat();
-        const auto* widget = ui::widgetAt (ui, centre.x, centre.y);
-        ASSERT_TRUE (c.isExpectedKind (widget)) << c.bounds.toString();
-        EXPECT_EQ (juce::Rectangle<int> (widget->x, widget->y, widget->w, widget->h), c.bounds);
-        EXPECT_EQ (widget->helpTitle, c.title);
-        EXPECT_TRUE (widget->helpText.isNotEmpty()) << c.bounds.toString();
-    }
+    for (const auto& place : places)
+        uitest::expectPlaced (ui, place);
     ui.currentTab = 1;
     EXPECT_FALSE (isA<ui::EnvDisplayW> (ui::widgetAt (ui, 89.0f, 329.0f))) << "envelopes only on their tab";
 }

@@ -322,28 +322,14 @@ TEST_F (ScopeMeterCurveTest, DelayShowsEchoesFallingByTheFeedback)
 
 TEST_F (ScopeMeterCurveTest, TheBuilderPlacesMeterScopeAndEffectDisplayWithTheirHelp)
 {
+    using uitest::isA;
     ui::buildUi (ui);
-    struct Case
-    {
-        int tab;
-        juce::Rectangle<int> bounds;
-        const char* title;
-        bool (*isExpectedKind) (const ui::Widget*);
+    const uitest::Placement places[] = {
+        { 0, { 532, 32, 30, 26 }, "Output level", isA<ui::MeterW> },
+        { 4, { 282, 310, 222, 104 }, "Output scope", isA<ui::ScopeW> },
+        { 3, { 126, 312, 116, 100 }, "Effect display", isA<ui::FxCurveW> },
     };
-    const Case cases[] = {
-        { 0, { 532, 32, 30, 26 }, "Output level", [] (const ui::Widget* w) { return dynamic_cast<const ui::MeterW*> (w) != nullptr; } },
-        { 4, { 282, 310, 222, 104 }, "Output scope", [] (const ui::Widget* w) { return dynamic_cast<const ui::ScopeW*> (w) != nullptr; } },
-        { 3, { 126, 312, 116, 100 }, "Effect display", [] (const ui::Widget* w) { return dynamic_cast<const ui::FxCurveW*> (w) != nullptr; } },
-    };
-    for (const auto& c : cases)
-    {
-        ui.currentTab = c.tab;
-        const auto centre = c.bounds.getCentre().toFloat();
-        const auto* widget = ui::widgetAt (ui, centre.x, centre.y);
-        ASSERT_TRUE (c.isExpectedKind (widget)) << c.title;
-        EXPECT_EQ (juce::Rectangle<int> (widget->x, widget->y, widget->w, widget->h), c.bounds) << c.title;
-        EXPECT_EQ (widget->helpTitle, c.title);
-        EXPECT_TRUE (widget->helpText.isNotEmpty()) << c.title;
-    }
+    for (const auto& place : places)
+        uitest::expectPlaced (ui, place);
 }
 } // namespace

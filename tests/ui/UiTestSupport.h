@@ -47,6 +47,34 @@ inline std::optional<juce::Point<float>> menuItemPoint (const ui::Ui& ui, int in
     return std::nullopt;
 }
 
+template <typename WidgetType>
+bool isA (const ui::Widget* widget)
+{
+    return dynamic_cast<const WidgetType*> (widget) != nullptr;
+}
+
+// Where the built layout must hold a widget: on a tab, at a rectangle, of a kind, with a help title.
+struct Placement
+{
+    int tab;
+    juce::Rectangle<int> bounds;
+    const char* title;
+    bool (*isExpectedKind) (const ui::Widget*);
+};
+
+// The widget found at the rectangle's centre on its tab is of the kind, fills exactly the
+// rectangle and explains itself with the title and some text.
+inline void expectPlaced (ui::Ui& ui, const Placement& place)
+{
+    ui.currentTab = place.tab;
+    const auto centre = place.bounds.getCentre().toFloat();
+    const auto* widget = ui::widgetAt (ui, centre.x, centre.y);
+    ASSERT_TRUE (place.isExpectedKind (widget)) << place.title;
+    EXPECT_EQ (juce::Rectangle<int> (widget->x, widget->y, widget->w, widget->h), place.bounds) << place.title;
+    EXPECT_EQ (widget->helpTitle, place.title);
+    EXPECT_TRUE (widget->helpText.isNotEmpty()) << place.title;
+}
+
 // A widget that writes every event it receives into a log shared by all widgets of a test, as
 // "name:event", and paints its rectangle in one colour.
 class RecordingWidget : public ui::Widget
