@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <memory>
+
 // Cost of one block of the processor's own work (snapshot, MIDI, modulation, chain, gain,
 // limiter, scope, meters) at common host block sizes.
 static void processBlockCost (benchmark::State& state)
@@ -28,3 +31,27 @@ static void processBlockCost (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 BENCHMARK (processBlockCost)->Arg (64)->Arg (512)->Arg (2048);
+
+// A host opening a project with many instances: one instance from its constructor to its first
+// processed block (48 kHz, 512 samples), once the process already holds one, so what the
+// instances share is built already. Destroying it is not timed.
+static void processorCreationAfterTheFirst (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const ZindoAudioProcessor first;
+    constexpr int blockSize = 512;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto processor = std::make_unique<ZindoAudioProcessor>();
+        processor->prepareToPlay (48000.0, blockSize);
+        processor->processBlock (buffer, midi);
+        const auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        state.SetIterationTime (std::chrono::duration<double> (end - start).count());
+    }
+}
+BENCHMARK (processorCreationAfterTheFirst)->UseManualTime()->Unit (benchmark::kMillisecond);

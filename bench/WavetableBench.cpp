@@ -1,3 +1,4 @@
+#include "wavetables/UserWavetable.h"
 #include "wavetables/WavetableBank.h"
 
 #include <benchmark/benchmark.h>
@@ -39,10 +40,10 @@ static void wavetableImport (benchmark::State& state)
         writer->writeFromAudioSampleBuffer (cycles, 0, cycles.getNumSamples());
     }
 
-    // Every import stays in the bank's store, so a bank of its own keeps them out of the shared one.
-    WavetableBank bank ({ wavetableBank().tableFor (0) });
+    // Each import also frees the table it replaces.
+    UserWavetable user;
     for (auto _ : state)
-        benchmark::DoNotOptimize (bank.importUserWavetable (file));
+        benchmark::DoNotOptimize (user.importFile (file));
     file.deleteFile();
 }
 BENCHMARK (wavetableImport)->Unit (benchmark::kMillisecond);

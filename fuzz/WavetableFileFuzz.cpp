@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "wavetables/WavetableBank.h"
+#include "wavetables/UserWavetable.h"
 #include "wavetables/WavetableBuilder.h"
 
 #include <cmath>
@@ -8,19 +8,6 @@
 namespace
 {
 const char* const extensions[] = { ".wav", ".aiff", ".flac" };
-
-// Each input gets a bank of its own, so the user tables it publishes go with it.
-const Wavetable& sineTable()
-{
-    static const Wavetable table = []
-    {
-        SourceFrame sine;
-        for (int i = 0; i < sourceFrameSize; ++i)
-            sine[(size_t) i] = std::sin (2.0 * juce::MathConstants<double>::pi * i / sourceFrameSize);
-        return buildFromFrames ({ sine, sine }, "Sine");
-    }();
-    return table;
-}
 
 void checkImportedTable (const Wavetable& table)
 {
@@ -52,10 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto file = fuzzScratchFolder().getChildFile (juce::String ("input") + extensions[data[0] % 3]);
     fuzzCheck (file.replaceWithData (data + 1, size - 1), "cannot write the audio file");
 
-    WavetableBank bank ({ sineTable() });
-    const Wavetable* before = &bank.tableFor (bank.builtInCount());
-    const auto name = bank.importUserWavetable (file);
-    const Wavetable& user = bank.tableFor (bank.builtInCount());
+    UserWavetable userTable;
+    const auto current = [&userTable] { return userTable.withCurrent ([] (const Wavetable& table) { return &table; }); };
+    const Wavetable* before = current();
+    const auto name = userTable.importFile (file);
+    const Wavetable& user = *current();
 
     if (name.isEmpty())
     {

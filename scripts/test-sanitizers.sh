@@ -106,5 +106,5 @@ flock "$lock" cmake --build build-tsan --target ZindoTests
 end_stage "TSan build"
 
 begin_stage "TSan concurrency test"
-build-tsan/tests/ZindoTests --gtest_filter='ProcessorConcurrency.*:EditorConcurrency.*'
+build-tsan/tests/ZindoTests --gtest_filter='ProcessorConcurrency.*:EditorConcurrency.*:UserWavetableConcurrency.*'
 end_stage "TSan concurrency test"

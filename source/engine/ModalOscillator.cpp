@@ -557,9 +557,17 @@ void renderModal (ModalOscState& state, const ModalSettings& settings, bool& tri
         }
         state.tickCounter = (state.tickCounter + length) % tickLength;
         done += length;
-    }
 
+        // Whether it has died away is checked at the end of each tick, so where a caller's calls
+        // end does not decide when it stops; the rest of the call is silent.
+        if (state.tickCounter == 0 && ! state.gate && state.exciterEnvelope < 0.001f
+            && activeEnergy (state, bodies) < silentBankEnergy)
+        {
+            reset (state);
+            if (monoOut != nullptr)
+                std::fill (monoOut + done, monoOut + n, 0.0f);
+            return;
+        }
+    }
     state.energy = activeEnergy (state, bodies);
-    if (! state.gate && state.exciterEnvelope < 0.001f && state.energy < silentBankEnergy)
-        reset (state);
 }

@@ -76,23 +76,22 @@ void prepare (NoiseState& state, float sampleRate, int seed)
 {
     state.sampleRate = sampleRate;
     state.random.setSeed (seed);
-    state.previousLevel = 0.0f;
     reset (state);
 }
 
 void reset (NoiseState& state)
 {
     state.channels.fill (NoiseChannel {});
-    state.started = false;
+    state.level.started = false;
 }
 
 void renderNoise (NoiseState& state, float* left, float* right, int n, int32_t type, float level, float pan,
-                  float colour)
+                  float colour, StepSpan span)
 {
     if (n <= 0)
         return;
 
-    const auto ramp = beginLevelRamp (state.previousLevel, state.started, level, n);
+    const auto ramp = state.level.next (level, n, span);
     const auto weights = constantPowerPan (pan);
     const float leftGain = weights.left * centreCompensation;
     const float rightGain = weights.right * centreCompensation;

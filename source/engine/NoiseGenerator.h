@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ControlStep.h"
+#include "VoiceGain.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -25,8 +28,7 @@ struct NoiseChannel
 struct NoiseState
 {
     float sampleRate = 48000.0f;
-    float previousLevel = 0.0f;
-    bool started = false;
+    StepLevel level;
     std::array<NoiseChannel, 2> channels {};
     juce::Random random { 1 };
 };
@@ -39,7 +41,7 @@ void prepare (NoiseState& state, float sampleRate, int seed);
 void reset (NoiseState& state);
 
 // Adds n samples of noise of the type (a value outside the list plays white noise), tilted by
-// colour (-1 darker .. 1 brighter), ramping from the previous chunk's level to level and panning
-// with constant power.
+// colour (-1 darker .. 1 brighter), ramping from the previous step's level to level across the
+// step and panning with constant power.
 void renderNoise (NoiseState& state, float* left, float* right, int n, int32_t type, float level, float pan,
-                  float colour);
+                  float colour, StepSpan span = {});

@@ -47,23 +47,22 @@ float bandLimitedStep (float x, float d)
 void prepare (SubOscillatorState& state, float sampleRate)
 {
     state.sampleRate = sampleRate;
-    state.previousLevel = 0.0f;
     reset (state);
 }
 
 void reset (SubOscillatorState& state)
 {
     state.phase = 0.0f;
-    state.started = false;
+    state.level.started = false;
 }
 
 void renderSub (SubOscillatorState& state, float* left, float* right, int n, int32_t shape, float frequency,
-                float level, float pan)
+                float level, float pan, StepSpan span)
 {
     if (n <= 0)
         return;
 
-    const auto ramp = beginLevelRamp (state.previousLevel, state.started, level, n);
+    const auto ramp = state.level.next (level, n, span);
     const auto weights = constantPowerPan (pan);
     const float d = frequency / state.sampleRate;
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ControlStep.h"
+#include "VoiceGain.h"
+
 #include <cstdint>
 
 // The voice's sub oscillator: one of five basic shapes, added into a stereo pair per chunk.
@@ -13,8 +16,7 @@ struct SubOscillatorState
 {
     float sampleRate = 48000.0f;
     float phase = 0.0f;
-    float previousLevel = 0.0f;
-    bool started = false;
+    StepLevel level;
 };
 
 // Polynomial band-limited step correction for a unit-height step at phase 0 (wrapping from 1),
@@ -28,6 +30,6 @@ void prepare (SubOscillatorState& state, float sampleRate);
 void reset (SubOscillatorState& state);
 
 // Adds n samples of the shape (a value outside the list plays a sine) at frequency Hz, ramping
-// from the previous chunk's level to level and panning with constant power.
+// from the previous step's level to level across the step and panning with constant power.
 void renderSub (SubOscillatorState& state, float* left, float* right, int n, int32_t shape, float frequency,
-                float level, float pan);
+                float level, float pan, StepSpan span = {});

@@ -39,7 +39,8 @@ void SynthEngine::prepare (double rate)
     stackCount = 0;
     lastNote = -1.0f;
     serialCounter = 0;
-    time = 0.0;
+    position = 0;
+    stepLength = stepDone = 0;
 
     for (auto& level : bandLevels)
         level.store (0.0f);
@@ -97,8 +98,18 @@ Voice& SynthEngine::chooseVoiceForPoly (const BlockContext& ctx)
     return *chosen;
 }
 
+void SynthEngine::cutSteps()
+{
+    if (stepDone > 0 && stepDone < stepLength)
+        for (auto& v : voices)
+            if (v.active)
+                v.cutStep();
+    stepLength = stepDone = 0;
+}
+
 void SynthEngine::noteOn (int note, float velocity, const BlockContext& ctx)
 {
+    cutSteps();
     const int n = std::clamp (note, 0, 127);
     keyDown[(size_t) n] = true;
     sustained[(size_t) n] = false;
@@ -130,6 +141,7 @@ void SynthEngine::noteOn (int note, float velocity, const BlockContext& ctx)
 
 void SynthEngine::releaseKey (int note, const BlockContext& ctx)
 {
+    cutSteps();
     const int n = std::clamp (note, 0, 127);
     keyDown[(size_t) n] = false;
     queueNoteEvent (n, 0.0f, false);
@@ -170,6 +182,7 @@ void SynthEngine::noteOff (int note, const BlockContext& ctx)
 
 void SynthEngine::setSustain (bool down, const BlockContext& ctx)
 {
+    cutSteps();
     sustainPedal = down;
     if (down)
         return;
@@ -183,6 +196,7 @@ void SynthEngine::setSustain (bool down, const BlockContext& ctx)
 
 void SynthEngine::allNotesOff()
 {
+    cutSteps();
     for (auto& v : voices)
         if (v.active)
             v.release();
@@ -193,6 +207,7 @@ void SynthEngine::allNotesOff()
 
 void SynthEngine::allSoundOff()
 {
+    cutSteps();
     for (auto& v : voices)
         if (v.active)
             v.kill = true;
@@ -212,46 +227,64 @@ void SynthEngine::removeFromStack (int note)
 
 void SynthEngine::renderVoices (float* left, float* right, int n, const BlockContext& ctx)
 {
-    // Chunk by chunk across all voices rather than voice by voice: voices are independent and
-    // every voice's chunks start at the same offsets, so the output is the same, and the filters
-    // of all voices of a chunk can run together. Sources are watched only through connections:
-    // the newest voice's are settled when they are published for the editor.
+    // Sources are watched only through connections: the newest voice's are settled when they are
+    // published for the editor.
     const VoiceBlock block (ctx, ctx.numConnections > 0);
     for (int done = 0; done < n;)
     {
-        const int chunk = std::min (Voice::maxChunk, n - done);
-        int count = 0;
-        for (auto& v : voices)
+        if (stepDone >= stepLength)
         {
-            if (! v.active)
-                continue;
-            auto& buses = chunkBuses[(size_t) count];
-            buses.clear();
-            v.renderBuses (buses, chunk, block, time + (double) done / (double) v.sampleRate);
-            chunkVoices[(size_t) count++] = &v;
+            stepLength = stepGrid - (int) (position % stepGrid);
+            stepDone = 0;
+            const double t = (double) position / sampleRate;
+            const bool mayBeCut = n - done < stepLength;
+            for (auto& v : voices)
+                if (v.active)
+                    v.beginStep (block, t, stepLength, mayBeCut);
         }
+        const int count = std::min (n - done, stepLength - stepDone);
+        renderStepPart (left + done, right + done, count);
+        stepDone += count;
+        position += count;
+        done += count;
+    }
+    publishDisplay();
+}
 
-        int jobs = 0;
-        for (int i = 0; i < count; ++i)
+void SynthEngine::renderStepPart (float* left, float* right, int n)
+{
+    // Step by step across all voices rather than voice by voice: voices are independent and every
+    // voice's steps start at the same offsets, so the output is the same, and the filters of all
+    // voices can run together.
+    int count = 0;
+    for (auto& v : voices)
+    {
+        if (! v.active)
+            continue;
+        auto& buses = chunkBuses[(size_t) count];
+        buses.clear();
+        v.renderSources (buses, n, *userTable);
+        chunkVoices[(size_t) count++] = &v;
+    }
+
+    int jobs = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        auto& v = *chunkVoices[(size_t) i];
+        if (v.step.filtered)
         {
             auto& buses = chunkBuses[(size_t) i];
-            if (buses.filtered)
-            {
-                auto& job = filterJobs[(size_t) jobs++];
-                job.state = &chunkVoices[(size_t) i]->filter;
-                job.left = buses.filterLeft.data();
-                job.right = buses.filterRight.data();
-                job.settings = buses.filter;
-            }
+            auto& job = filterJobs[(size_t) jobs++];
+            job.state = &v.filter;
+            job.left = buses.filterLeft.data();
+            job.right = buses.filterRight.data();
+            job.settings = v.step.filter;
         }
-        processAll (filterJobs.data(), jobs, chunk);
-
-        for (int i = 0; i < count; ++i)
-            chunkVoices[(size_t) i]->mixBuses (chunkBuses[(size_t) i], left + done, right + done, chunk);
-        done += chunk;
     }
-    time += (double) n / sampleRate;
-    publishDisplay();
+    processAll (filterJobs.data(), jobs, n);
+
+    for (int i = 0; i < count; ++i)
+        chunkVoices[(size_t) i]->mixBuses (chunkBuses[(size_t) i], left, right, n);
 }
 
 int SynthEngine::drainNoteEvents (KeyEvent* destination, int maxEvents)

@@ -3,6 +3,7 @@
 #include "params/ModSource.h"
 #include "Voice.h"
 #include "params/BlockTypes.h"
+#include "wavetables/UserWavetable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,11 +30,20 @@ public:
     void allNotesOff();
     void allSoundOff();
 
-    // Adds all active voices into the buffers for n samples in chunks of at most 32, then
-    // advances the engine clock and publishes the display values.
+    // Adds all active voices into the buffers for n samples, then advances the engine clock and
+    // publishes the display values. The voices' control work runs once per step of 32 samples on a
+    // grid counted from prepare, so the result does not depend on how a stream is cut into calls;
+    // a step the calls leave unfinished continues in the next call.
     void renderVoices (float* left, float* right, int n, const BlockContext& ctx);
 
-    double getTime() const { return time; }
+    // Ends the current control step here, as every note event does, so that an event takes effect
+    // at its own sample. The processor calls it before a controller change.
+    void cutSteps();
+
+    // The instance's user table, for the calls until the next one: the processor sets it per block.
+    void setUserTable (const Wavetable& table) { userTable = &table; }
+
+    double getTime() const { return (double) position / sampleRate; }
     bool isKeyDown (int note) const { return keyDown[(size_t) note]; }
     bool isSustainDown() const { return sustainPedal; }
     const Voice& voice (int index) const { return voices[(size_t) index]; }
@@ -54,9 +64,16 @@ private:
     void removeFromStack (int note);
     void publishDisplay();
     Voice* newestVoice();
+    void renderStepPart (float* left, float* right, int n);
+
+    static constexpr int stepGrid = 32;
 
     double sampleRate = 48000.0;
-    double time = 0.0;
+    // Samples rendered since prepare, and how far the current control step has got.
+    int64_t position = 0;
+    int stepLength = 0;
+    int stepDone = 0;
+    const Wavetable* userTable = &initialUserTable();
     uint32_t serialCounter = 0;
     float lastNote = -1.0f;
     std::array<bool, 128> keyDown {};
@@ -70,7 +87,7 @@ private:
 
     std::array<Voice, numVoices> voices;
 
-    // Working space of one chunk: the voices that render it, their buses and their filters.
+    // Working space of one call within a step: the voices that render it, their buses and filters.
     std::array<Voice*, numVoices> chunkVoices {};
     std::array<VoiceBuses, numVoices> chunkBuses {};
     std::array<FilterJob, numVoices> filterJobs {};

@@ -2,6 +2,7 @@
 
 #include "Modulation.h"
 #include "params/ParamIds.h"
+#include "wavetables/UserWavetable.h"
 #include "wavetables/WavetableBank.h"
 
 #include <algorithm>
@@ -17,9 +18,10 @@ bool needsOther (const float* oscRows)
         && (WarpMode::usesModulator ((int32_t) oscRows[pid::osc::warp1_mode]) || WarpMode::usesModulator ((int32_t) oscRows[pid::osc::warp2_mode]));
 }
 
-WavetableOscSettings oscillatorSettings (PitchFrequency& hz, const float* oscRows, float basePitch)
+// Written in place: building the settings on the stack and copying them costs more than the
+// writes (the copy reads them back in wider pieces than they were stored).
+void writeOscillatorSettings (WavetableOscSettings& s, PitchFrequency& hz, const float* oscRows, float basePitch)
 {
-    WavetableOscSettings s;
     s.table = (int32_t) oscRows[pid::osc::table];
     s.position = oscRows[pid::osc::pos];
     s.frequency = hz ((float) (int32_t) oscRows[pid::osc::oct] * 12.0f + basePitch + oscRows[pid::osc::semi] + oscRows[pid::osc::fine] / 100.0f);
@@ -33,7 +35,6 @@ WavetableOscSettings oscillatorSettings (PitchFrequency& hz, const float* oscRow
     s.warp2Mode = (int32_t) oscRows[pid::osc::warp2_mode];
     s.warp1Amount = oscRows[pid::osc::warp1];
     s.warp2Amount = oscRows[pid::osc::warp2];
-    return s;
 }
 } // namespace
 
@@ -80,7 +81,8 @@ void Voice::reset()
     fade = 1.0f;
     for (auto& e : envelopes)
         e = EnvelopeState {};
-    previousAmplitude = 0.0f;
+    amplitude = StepLevel::fromSilence();
+    stepLength = stepDone = 0;
     sources.fill (0.0f);
     for (auto& deferred : deferredLfos)
         deferred.pending = false;
@@ -144,7 +146,7 @@ void Voice::start (int newNote, float newVelocity, bool retrigger, float glideFr
         {
             ::reset (filter);
             ::reset (noise);
-            previousAmplitude = 0.0f;
+            amplitude = StepLevel::fromSilence();
             keptA.fill (0.0f);
             keptB.fill (0.0f);
         }
@@ -178,9 +180,10 @@ void Voice::render (float* left, float* right, int n, const BlockContext& ctx, d
     n = std::clamp (n, 0, maxChunk);
     VoiceBuses buses;
     buses.clear();
-    renderBuses (buses, n, VoiceBlock (ctx), t);
-    if (buses.filtered)
-        ::process (filter, buses.filterLeft.data(), buses.filterRight.data(), n, buses.filter);
+    beginStep (VoiceBlock (ctx), t, std::max (n, 1), false);
+    renderSources (buses, n, initialUserTable());
+    if (step.filtered)
+        ::process (filter, buses.filterLeft.data(), buses.filterRight.data(), n, step.filter);
     mixBuses (buses, left, right, n);
 }
 
@@ -203,32 +206,8 @@ void Voice::settleSources()
         settleLfo (k);
 }
 
-void Voice::renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, double t)
+void Voice::advanceControls (const ControlSettings& control, float dt)
 {
-    // Pass 1 with the sources of the previous chunk drives the envelopes and LFOs; pass 2 with the
-    // fresh sources drives everything else. Without a connection both are the snapshot itself.
-    if (block.sourcesWatched)
-        settleSources();
-    if (block.followsSnapshot)
-    {
-        renderBuses (buses, n, block, t, block.snapshotControl);
-        return;
-    }
-    const auto& ctx = block.ctx;
-    ParamValues firstPassValues;
-    renderBuses (buses, n, block, t,
-                 controlSettingsFromParams (
-                     modulatedVoiceParams (ctx.params, ctx.connections, ctx.numConnections, sources.data(), firstPassValues)));
-}
-
-void Voice::renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, double t, const ControlSettings& control)
-{
-    n = std::clamp (n, 0, maxChunk);
-    const float dt = (float) n / sampleRate;
-    const auto& ctx = block.ctx;
-    const float* snapshot = ctx.params;
-
-    // The new sources go straight into place: pass 1 above has read the old ones already.
     for (int k = 0; k < 4; ++k)
         sources[(size_t) (ModSource::env1 + k)] = advanceEnvelope (envelopes[(size_t) k], dt, control.envelopes[(size_t) k]);
     for (int k = 0; k < 4; ++k)
@@ -236,23 +215,64 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, doub
         auto& state = lfos[(size_t) k];
         auto& deferred = deferredLfos[(size_t) k];
         const auto& settings = control.lfos[(size_t) k];
+        const float* custom = stepClock.customShapes[(size_t) k];
         // A drawn shape is read when evaluated and may be redrawn meanwhile, so it is never put off.
         // A deferred LFO keeps its last evaluated value in the sources until it is settled.
-        if (! block.sourcesWatched && settings.smooth <= 0.001f && settings.shape != LfoShape::custom)
+        if (! stepClock.sourcesWatched && settings.smooth <= 0.001f && settings.shape != LfoShape::custom)
         {
             state.elapsed += dt;
-            deferred = { true, state.elapsed, settings, ctx.customShapes[k], t, ctx.tempo };
+            deferred = { true, state.elapsed, settings, custom, stepClock.time, stepClock.tempo };
             continue;
         }
         settleLfo (k);
-        sources[(size_t) (ModSource::lfo1 + k)] = evaluateLfo (state, dt, settings, ctx.customShapes[k], t, ctx.tempo);
+        sources[(size_t) (ModSource::lfo1 + k)] = evaluateLfo (state, dt, settings, custom, stepClock.time, stepClock.tempo);
     }
+    stepGlide (dt, stepClock.portaCurve);
+}
+
+void Voice::beginStep (const VoiceBlock& block, double t, int length, bool mayBeCut)
+{
+    const auto& ctx = block.ctx;
+    const float* snapshot = ctx.params;
+
+    // Pass 1 with the sources of the previous step drives the envelopes and LFOs; pass 2 with the
+    // fresh sources drives everything else. Without a connection both are the snapshot itself.
+    if (block.sourcesWatched)
+        settleSources();
+    ParamValues firstPassValues;
+    ControlSettings modulatedControl;
+    if (! block.followsSnapshot)
+        modulatedControl = controlSettingsFromParams (
+            modulatedVoiceParams (snapshot, ctx.connections, ctx.numConnections, sources.data(), firstPassValues));
+    const auto& control = block.followsSnapshot ? block.snapshotControl : modulatedControl;
+
+    stepClock.customShapes = { ctx.customShapes[0], ctx.customShapes[1], ctx.customShapes[2], ctx.customShapes[3] };
+    stepClock.time = t;
+    stepClock.tempo = ctx.tempo;
+    stepClock.portaCurve = snapshot[pid::porta_curve];
+    stepClock.sourcesWatched = block.sourcesWatched;
+    if (mayBeCut)
+    {
+        rewind.envelopes = envelopes;
+        rewind.lfos = lfos;
+        rewind.deferredLfos = deferredLfos;
+        rewind.pitch = pitch;
+        rewind.glideProgress = glideProgress;
+        rewind.control = control;
+    }
+    stepLength = std::clamp (length, 1, maxChunk);
+    stepDone = 0;
+
+    // The new sources go straight into place: pass 1 above has read the old ones already. The
+    // note source reads the pitch the step starts from, before the glide moves it.
+    const float notePitch = pitch;
+    advanceControls (control, (float) stepLength / sampleRate);
 
     sources[ModSource::none] = 0.0f;
     for (int k = 0; k < 4; ++k)
         sources[(size_t) (ModSource::macro1 + k)] = snapshot[(pid::macro1 + k)];
     sources[ModSource::velocity] = velocitySource;
-    sources[ModSource::note] = std::clamp ((pitch - 60.0f) / 48.0f, -1.0f, 1.0f);
+    sources[ModSource::note] = std::clamp ((notePitch - 60.0f) / 48.0f, -1.0f, 1.0f);
     sources[ModSource::modWheel] = ctx.modWheel;
     sources[ModSource::aftertouch] = ctx.aftertouch;
     sources[ModSource::pitchBend] = ctx.pitchBend;
@@ -262,89 +282,64 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, doub
     const float* P = block.followsSnapshot
         ? snapshot
         : modulatedVoiceParams (snapshot, ctx.connections, ctx.numConnections, sources.data(), secondPassValues);
+    workOutStepSettings (P, snapshot, ctx.pitchBend);
+}
 
-    stepGlide (dt, snapshot[pid::porta_curve]);
-
+void Voice::workOutStepSettings (const float* P, const float* snapshot, float pitchBend)
+{
     const float basePitch = P[pid::master_pitch] + pitch + snapshot[pid::master_tune] / 100.0f
-                          + snapshot[pid::bend_range] * ctx.pitchBend;
+                          + snapshot[pid::bend_range] * pitchBend;
 
-    // Each source adds straight into the bus it is routed to: adding into a cleared temporary
-    // and then into the bus gives the same sums. Each oscillator writes its mono output straight
-    // into its kept output: the other oscillator reads either this chunk's (rendered before it)
-    // or the previous chunk's (rendered after it).
+    const auto oscillator = [&] (const float* rows, PitchFrequency& hz, StepSettings::Oscillator& kind, bool& toFilter,
+                                 int32_t& table, WavetableOscSettings& wavetable, ModalSettings& modal)
+    {
+        kind = ! isOn (rows[pid::osc::on])          ? StepSettings::Oscillator::off
+             : (int) rows[pid::osc::type] == 1      ? StepSettings::Oscillator::modal
+             : (int) rows[pid::osc::type] == 0      ? StepSettings::Oscillator::wavetable
+                                                    : StepSettings::Oscillator::off;
+        toFilter = isOn (rows[pid::osc::filter]);
+        if (kind == StepSettings::Oscillator::modal)
+            modal = modalSettingsFromBlock (rows, basePitch);
+        else if (kind == StepSettings::Oscillator::wavetable)
+        {
+            table = (int32_t) rows[pid::osc::table];
+            writeOscillatorSettings (wavetable, hz, rows, basePitch);
+        }
+    };
     const float* a = P + pid::a_on;
     const float* b = P + pid::b_on;
-    const auto& bank = wavetableBank();
-
-    const auto renderA = [&] (const float* modulator)
-    {
-        if (isOn (a[pid::osc::on]) && (int) a[pid::osc::type] == 1)
-        {
-            const auto [l, r] = buses.bus (isOn (a[pid::osc::filter]));
-            renderModal (modalA, modalSettingsFromBlock (a, basePitch), modalTriggerPending[0], gate, note, velocitySource,
-                         l, r, keptA.data(), n);
-            buses.modalSounding = buses.modalSounding || modalA.active;
-        }
-        else if (isOn (a[pid::osc::on]) && (int) a[pid::osc::type] == 0)
-        {
-            const auto [l, r] = buses.bus (isOn (a[pid::osc::filter]));
-            renderWavetableOscillator (oscA, bank.tableFor ((int) a[pid::osc::table]), l, r, n, oscillatorSettings (oscAPitch, a, basePitch),
-                                       modulator, keptA.data());
-        }
-        else
-            silenceChunk (keptA);
-    };
-    const auto renderB = [&] (const float* modulator)
-    {
-        if (isOn (b[pid::osc::on]) && (int) b[pid::osc::type] == 1)
-        {
-            const auto [l, r] = buses.bus (isOn (b[pid::osc::filter]));
-            renderModal (modalB, modalSettingsFromBlock (b, basePitch), modalTriggerPending[1], gate, note, velocitySource,
-                         l, r, keptB.data(), n);
-            buses.modalSounding = buses.modalSounding || modalB.active;
-        }
-        else if (isOn (b[pid::osc::on]) && (int) b[pid::osc::type] == 0)
-        {
-            const auto [l, r] = buses.bus (isOn (b[pid::osc::filter]));
-            renderWavetableOscillator (oscB, bank.tableFor ((int) b[pid::osc::table]), l, r, n, oscillatorSettings (oscBPitch, b, basePitch),
-                                       modulator, keptB.data());
-        }
-        else
-            silenceChunk (keptB);
-    };
-
+    oscillator (a, oscAPitch, step.kindA, step.aToFilter, step.tableA, step.wavetableA, step.modalA);
+    oscillator (b, oscBPitch, step.kindB, step.bToFilter, step.tableB, step.wavetableB, step.modalB);
     const bool aNeedsB = needsOther (a);
     const bool bNeedsA = needsOther (b);
-    if (aNeedsB && ! bNeedsA)
+    step.bFirst = aNeedsB && ! bNeedsA;
+    step.aReadsB = aNeedsB;
+    step.bReadsA = bNeedsA && ! step.bFirst;
+
+    step.subOn = isOn (P[pid::sub_on]);
+    if (step.subOn)
     {
-        renderB (nullptr);
-        renderA (keptB.data());
-    }
-    else
-    {
-        renderA (aNeedsB ? keptB.data() : nullptr);
-        renderB (bNeedsA ? keptA.data() : nullptr);
+        step.subToFilter = ! isOn (P[pid::sub_direct]);
+        step.subShape = (int32_t) P[pid::sub_shape];
+        step.subFrequency = subPitch ((float) (int32_t) P[pid::sub_oct] * 12.0f + basePitch);
+        step.subLevel = P[pid::sub_level];
+        step.subPan = P[pid::sub_pan];
     }
 
-    if (isOn (P[pid::sub_on]))
+    step.noiseOn = isOn (P[pid::noise_on]);
+    if (step.noiseOn)
     {
-        const auto [l, r] = buses.bus (! isOn (P[pid::sub_direct]));
-        renderSub (sub, l, r, n, (int32_t) P[pid::sub_shape],
-                   subPitch ((float) (int32_t) P[pid::sub_oct] * 12.0f + basePitch), P[pid::sub_level], P[pid::sub_pan]);
+        step.noiseToFilter = ! isOn (P[pid::noise_direct]);
+        step.noiseType = (int32_t) P[pid::noise_type];
+        step.noiseLevel = P[pid::noise_level];
+        step.noisePan = P[pid::noise_pan];
+        step.noiseColour = P[pid::noise_color];
     }
 
-    if (isOn (P[pid::noise_on]))
+    step.filtered = isOn (P[pid::flt_on]);
+    if (step.filtered)
     {
-        const auto [l, r] = buses.bus (! isOn (P[pid::noise_direct]));
-        renderNoise (noise, l, r, n, (int32_t) P[pid::noise_type], P[pid::noise_level], P[pid::noise_pan],
-                     P[pid::noise_color]);
-    }
-
-    buses.filtered = isOn (P[pid::flt_on]);
-    if (buses.filtered)
-    {
-        buses.bus (true);
-        auto& fs = buses.filter;
+        auto& fs = step.filter;
         fs.type = (int32_t) P[pid::flt_type];
         const float keyTrack = snapshot[pid::flt_key];
         fs.cutoff = keyTrack == 0.0f ? P[pid::flt_cutoff]
@@ -357,18 +352,98 @@ void Voice::renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, doub
     }
 
     const float v = snapshot[pid::vel_amp];
-    buses.amplitude = (v * velocitySource + (1.0f - v)) * sources[ModSource::env1] * 0.85f;
+    step.amplitude = (v * velocitySource + (1.0f - v)) * sources[ModSource::env1] * 0.85f;
+}
+
+void Voice::renderSources (VoiceBuses& buses, int n, const Wavetable& userTable)
+{
+    n = std::clamp (n, 0, stepLength - stepDone);
+    const StepSpan span { stepDone, stepLength };
+    const auto& bank = wavetableBank();
+
+    // Each source adds straight into the bus it is routed to: adding into a cleared temporary
+    // and then into the bus gives the same sums. Each oscillator writes its mono output straight
+    // into its kept output at the step's place.
+    const auto renderOscillator = [&] (StepSettings::Oscillator kind, bool toFilter, ModalOscState& modal, int modalIndex,
+                                       WavetableOscState& wavetable, int32_t table, const WavetableOscSettings& settings,
+                                       const ModalSettings& modalSettings, const float* modulator, float* kept)
+    {
+        if (kind == StepSettings::Oscillator::modal)
+        {
+            const auto [l, r] = buses.bus (toFilter);
+            renderModal (modal, modalSettings, modalTriggerPending[(size_t) modalIndex], gate, note, velocitySource, l, r,
+                         kept + stepDone, n);
+            buses.modalSounding = buses.modalSounding || modal.active;
+        }
+        else if (kind == StepSettings::Oscillator::wavetable)
+        {
+            const auto [l, r] = buses.bus (toFilter);
+            renderWavetableOscillator (wavetable, bank.tableFor ((int) table, userTable), l, r, n, settings,
+                                       modulator != nullptr ? modulator + stepDone : nullptr, kept + stepDone, span);
+        }
+        else
+            std::fill_n (kept + stepDone, n, 0.0f);
+    };
+    const auto renderA = [&]
+    {
+        renderOscillator (step.kindA, step.aToFilter, modalA, 0, oscA, step.tableA, step.wavetableA, step.modalA,
+                          step.aReadsB ? keptB.data() : nullptr, keptA.data());
+    };
+    const auto renderB = [&]
+    {
+        renderOscillator (step.kindB, step.bToFilter, modalB, 1, oscB, step.tableB, step.wavetableB, step.modalB,
+                          step.bReadsA ? keptA.data() : nullptr, keptB.data());
+    };
+    if (step.bFirst)
+    {
+        renderB();
+        renderA();
+    }
+    else
+    {
+        renderA();
+        renderB();
+    }
+
+    if (step.subOn)
+    {
+        const auto [l, r] = buses.bus (step.subToFilter);
+        renderSub (sub, l, r, n, step.subShape, step.subFrequency, step.subLevel, step.subPan, span);
+    }
+
+    if (step.noiseOn)
+    {
+        const auto [l, r] = buses.bus (step.noiseToFilter);
+        renderNoise (noise, l, r, n, step.noiseType, step.noiseLevel, step.noisePan, step.noiseColour, span);
+    }
+
+    if (step.filtered)
+        buses.bus (true);
+}
+
+void Voice::cutStep()
+{
+    if (stepDone > 0 && stepDone < stepLength)
+    {
+        envelopes = rewind.envelopes;
+        lfos = rewind.lfos;
+        deferredLfos = rewind.deferredLfos;
+        pitch = rewind.pitch;
+        glideProgress = rewind.glideProgress;
+        advanceControls (rewind.control, (float) stepDone / sampleRate);
+    }
+    stepLength = stepDone = 0;
 }
 
 namespace
 {
 template <bool direct, bool filtered, bool killing>
-void addAmplified (const VoiceBuses& buses, float* left, float* right, int n, float start, float step, float& fade,
+void addAmplified (const VoiceBuses& buses, float* left, float* right, int n, const LevelRamp& ramp, float& fade,
                    float killDecay)
 {
     for (int i = 0; i < n; ++i)
     {
-        const float amplitude = start + step * (float) (i + 1);
+        const float amplitude = ramp.at (i);
         if constexpr (killing)
             fade *= killDecay;
         float l, r;
@@ -393,32 +468,33 @@ void addAmplified (const VoiceBuses& buses, float* left, float* right, int n, fl
 }
 
 template <bool direct, bool filtered>
-void addAmplified (const VoiceBuses& buses, float* left, float* right, int n, float start, float step, float& fade,
+void addAmplified (const VoiceBuses& buses, float* left, float* right, int n, const LevelRamp& ramp, float& fade,
                    float killDecay, bool killing)
 {
     if (killing)
-        addAmplified<direct, filtered, true> (buses, left, right, n, start, step, fade, killDecay);
+        addAmplified<direct, filtered, true> (buses, left, right, n, ramp, fade, killDecay);
     else
-        addAmplified<direct, filtered, false> (buses, left, right, n, start, step, fade, killDecay);
+        addAmplified<direct, filtered, false> (buses, left, right, n, ramp, fade, killDecay);
 }
 } // namespace
 
 void Voice::mixBuses (VoiceBuses& buses, float* left, float* right, int n)
 {
-    n = std::clamp (n, 0, maxChunk);
-    const float target = buses.amplitude;
-    const float step = (target - previousAmplitude) / (float) std::max (n, 1);
+    n = std::clamp (n, 0, stepLength - stepDone);
+    const auto ramp = amplitude.next (step.amplitude, n, { stepDone, stepLength });
     // A voice with no source at all still runs its fade and ramp, over silence.
     if (! buses.directBusUsed && ! buses.filterBusUsed)
         buses.bus (true);
     if (buses.directBusUsed && buses.filterBusUsed)
-        addAmplified<true, true> (buses, left, right, n, previousAmplitude, step, fade, killDecay, kill);
+        addAmplified<true, true> (buses, left, right, n, ramp, fade, killDecay, kill);
     else if (buses.directBusUsed)
-        addAmplified<true, false> (buses, left, right, n, previousAmplitude, step, fade, killDecay, kill);
+        addAmplified<true, false> (buses, left, right, n, ramp, fade, killDecay, kill);
     else
-        addAmplified<false, true> (buses, left, right, n, previousAmplitude, step, fade, killDecay, kill);
-    previousAmplitude = target;
+        addAmplified<false, true> (buses, left, right, n, ramp, fade, killDecay, kill);
 
+    stepDone += n;
+    if (stepDone < stepLength)
+        return;
     if ((kill && fade < 0.001f) || (envelopes[0].stage == EnvelopeStage::idle && ! buses.modalSounding))
         reset();
 }

@@ -7,6 +7,7 @@
 #include "NoiseGenerator.h"
 #include "SubOscillator.h"
 #include "VoiceFilter.h"
+#include "VoiceGain.h"
 #include "WavetableOscillator.h"
 #include "params/BlockTypes.h"
 
@@ -45,9 +46,9 @@ inline void silenceChunk (std::array<float, 32>& samples)
     std::copy_n (silent.begin(), silent.size(), samples.begin());
 }
 
-// One chunk of a voice between its sources and its output: the filter bus and the direct bus,
-// and what the filter and the amplifier need. A bus is cleared when the first source is added to
-// it; one that no source reaches is left out of the sum (adding zeros changes nothing).
+// One call's samples of a voice between its sources and its output: the filter bus and the direct
+// bus. A bus is cleared when the first source is added to it; one that no source reaches is left
+// out of the sum (adding zeros changes nothing).
 struct VoiceBuses
 {
     static constexpr int maxChunk = 32;
@@ -57,13 +58,10 @@ struct VoiceBuses
     std::array<float, maxChunk> filterLeft, filterRight, directLeft, directRight;
     bool filterBusUsed = false;
     bool directBusUsed = false;
-    bool filtered = false;
-    // A modal oscillator rendered in this chunk still rings, which keeps the voice alive.
+    // A modal oscillator rendered in this call still rings, which keeps the voice alive.
     bool modalSounding = false;
-    FilterSettings filter {};
-    float amplitude = 0.0f;
 
-    // Starts a chunk: both buses count as silent again.
+    // Starts a call: both buses count as silent again.
     void clear()
     {
         filterBusUsed = directBusUsed = false;
@@ -98,11 +96,61 @@ struct DeferredLfo
     double tempo = 0.0;
 };
 
-// The envelope and LFO settings of one chunk.
+// The envelope and LFO settings of one control step.
 struct ControlSettings
 {
     std::array<EnvelopeSettings, 4> envelopes {};
     std::array<LfoSettings, 4> lfos {};
+};
+
+// What a voice's sound sources, filter and amplifier play during one control step, worked out
+// from the modulated parameters at its start.
+struct StepSettings
+{
+    enum class Oscillator : uint8_t { off, wavetable, modal };
+
+    Oscillator kindA = Oscillator::off, kindB = Oscillator::off;
+    bool aToFilter = false, bToFilter = false;
+    // B renders first when A's warps read B and not the other way round.
+    bool bFirst = false;
+    bool aReadsB = false, bReadsA = false;
+    int32_t tableA = 0, tableB = 0;
+    WavetableOscSettings wavetableA {}, wavetableB {};
+    ModalSettings modalA {}, modalB {};
+
+    bool subOn = false, subToFilter = false;
+    int32_t subShape = 0;
+    float subFrequency = 0.0f, subLevel = 0.0f, subPan = 0.0f;
+
+    bool noiseOn = false, noiseToFilter = false;
+    int32_t noiseType = 0;
+    float noiseLevel = 0.0f, noisePan = 0.0f, noiseColour = 0.0f;
+
+    bool filtered = false;
+    FilterSettings filter {};
+    float amplitude = 0.0f;
+};
+
+// What advances a step's envelopes, LFOs and glide besides their settings.
+struct StepClock
+{
+    std::array<const float*, 4> customShapes {};
+    double time = 0.0;
+    double tempo = 120.0;
+    float portaCurve = 0.0f;
+    bool sourcesWatched = true;
+};
+
+// The control state at the start of a step that a call left unfinished, so that a note event
+// that cuts it short can wind it back and advance it by the samples it actually played.
+struct StepRewind
+{
+    std::array<EnvelopeState, 4> envelopes {};
+    std::array<LfoState, 4> lfos {};
+    std::array<DeferredLfo, 4> deferredLfos {};
+    float pitch = 0.0f;
+    float glideProgress = 1.0f;
+    ControlSettings control {};
 };
 
 ControlSettings controlSettingsFromParams (const float* params);
@@ -121,7 +169,7 @@ struct VoiceBlock
     ControlSettings snapshotControl;
 };
 
-// One note: its allocation state, modulation sources, envelopes, LFOs, oscillators and the chunk
+// One note: its allocation state, modulation sources, envelopes, LFOs, oscillators and the step
 // renderer that adds its output into the engine's buffers.
 struct alignas (32) Voice
 {
@@ -142,7 +190,7 @@ struct alignas (32) Voice
     float glideStart = 0.0f;
     float glideProgress = 1.0f;
     float glideTime = 0.0f;
-    float previousAmplitude = 0.0f;
+    StepLevel amplitude = StepLevel::fromSilence();
     float fade = 1.0f;
     // Per-sample factor of the kill fade, a 1 ms time constant at the sample rate.
     float killDecay = 0.97938f;
@@ -155,10 +203,18 @@ struct alignas (32) Voice
     SubOscillatorState sub;
     NoiseState noise;
     FilterState filter;
+    // Each oscillator's mono output over the current step, which the other one's warps read: this
+    // step's samples when it rendered first, otherwise the previous step's at the same place.
     std::array<float, maxChunk> keptA {}, keptB {};
     juce::Random random;
     PitchFrequency oscAPitch, oscBPitch, subPitch;
     std::array<DeferredLfo, 4> deferredLfos {};
+
+    StepSettings step;
+    StepClock stepClock;
+    StepRewind rewind;
+    int stepLength = 0;
+    int stepDone = 0;
 
     void prepare (float rate, int voiceId);
 
@@ -173,25 +229,34 @@ struct alignas (32) Voice
 
     void stepGlide (float dt, float curve);
 
-    // Renders n <= 32 samples starting at time t on the engine clock, adding into the buffers.
+    // Renders one whole step of n <= 32 samples starting at time t on the engine clock, adding
+    // into the buffers.
     void render (float* left, float* right, int n, const BlockContext& ctx, double t);
 
-    // The two halves of render, for an engine that runs the filters of all voices together:
-    // the control step and the sound sources into cleared buses (n <= 32) ...
+    // A step in parts, for an engine that runs the filters of all voices together and whose
+    // steps may span host blocks: the control work at the step's start (length <= 32) ...
     //
     // Unless the sources are watched (by a modulation connection), an LFO without smoothing whose
     // value nothing reads is only advanced: its value depends on nothing but its clock and
     // settings, so settleSources() works out the last one when it is wanted (for the editor, or
-    // when a connection appears), exactly as evaluating it every chunk would have.
-    void renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, double t);
-    // The same with the chunk's envelope and LFO settings worked out.
-    void renderBuses (VoiceBuses& buses, int n, const VoiceBlock& block, double t, const ControlSettings& control);
+    // when a connection appears), exactly as evaluating it every step would have.
+    // A step that may be cut (one the current call does not finish) keeps what a rewind needs.
+    void beginStep (const VoiceBlock& block, double t, int length, bool mayBeCut);
+    // ... the sound sources of the step's next n samples into cleared buses ...
+    void renderSources (VoiceBuses& buses, int n, const Wavetable& userTable);
+    // ... and, after the filter bus has been filtered, the amplifier into the output; at the
+    // step's end, the check whether the voice has ended.
+    void mixBuses (VoiceBuses& buses, float* left, float* right, int n);
+
+    // A note event arrived inside the step: the control state is wound back to the step's start
+    // and advanced by the samples played, and the next step starts here.
+    void cutStep();
 
     // Brings the LFO sources and states up to date with any values left unevaluated.
     void settleSources();
     void settleLfo (int lfoIndex);
 
-    // ... and, after the filter bus has been filtered, the amplifier into the output and the
-    // check whether the voice has ended.
-    void mixBuses (VoiceBuses& buses, float* left, float* right, int n);
+private:
+    void advanceControls (const ControlSettings& control, float dt);
+    void workOutStepSettings (const float* P, const float* snapshot, float pitchBend);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControlStep.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,26 +20,47 @@ inline PanWeights constantPowerPan (float pan)
     return { std::cos (theta), std::sin (theta) };
 }
 
-// Sample i of a chunk of n plays start + delta * (i + 1) / n, reaching the new level on the
-// chunk's last sample.
+// Sample i of a call plays start + delta * (offset + i + 1) / length: a step of `length` samples
+// reaches the new level on its last sample however many calls it takes.
 struct LevelRamp
 {
     float start;
     float delta;
     float perSample;
+    int offset;
 
-    float at (int i) const { return start + delta * ((float) (i + 1) * perSample); }
+    float at (int i) const { return start + delta * ((float) (offset + i + 1) * perSample); }
 };
 
-// The first chunk after a start plays at the full level: the amplitude envelope does the fade-in.
-inline LevelRamp beginLevelRamp (float& previousLevel, bool& started, float level, int n)
+// A source's level across control steps: each step ramps from where the previous one got to.
+struct StepLevel
 {
-    if (! started)
+    float from = 0.0f;
+    float to = 0.0f;
+    int rendered = 0;
+    int length = 1;
+    bool started = false;
+
+    // A level resting at zero, from which the first step ramps up.
+    static StepLevel fromSilence()
     {
-        previousLevel = level;
-        started = true;
+        StepLevel level;
+        level.started = true;
+        return level;
     }
-    const LevelRamp ramp { previousLevel, level - previousLevel, 1.0f / (float) n };
-    previousLevel = level;
-    return ramp;
-}
+
+    // Unless it rests somewhere, the first step after a start plays at the full level: the amplitude envelope does the fade-in.
+    LevelRamp next (float level, int n, StepSpan span)
+    {
+        span = span.forCall (n);
+        if (span.startsStep())
+        {
+            from = started ? reachedValue (from, to, rendered, length) : level;
+            to = level;
+            length = span.length;
+            started = true;
+        }
+        rendered = span.done + n;
+        return { from, to - from, 1.0f / (float) length, span.done };
+    }
+};

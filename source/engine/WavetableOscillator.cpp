@@ -371,6 +371,7 @@ struct PlainCopyChunk
     float* right;
     float* monoOut;
     int n;
+    StepSpan span;
 };
 
 // After the phase chain, each sample's read, gains, level and outputs take one pass across the
@@ -415,7 +416,7 @@ void renderPlainCopy (const PlainCopyChunk& c, float& phaseState, float incremen
     {
         const float sumLeft = value[j] * c.leftGain;
         const float sumRight = value[j] * c.rightGain;
-        const float level = rampedLevel ? (c.levelFrom + (c.levelTo - c.levelFrom) * ((float) (j + 1) / (float) c.n)) * c.norm
+        const float level = rampedLevel ? (c.levelFrom + (c.levelTo - c.levelFrom) * c.span.rampAt (j)) * c.norm
                                         : steadyLevel;
         c.left[j] += sumLeft * level;
         c.right[j] += sumRight * level;
@@ -443,13 +444,13 @@ const PlainReading& plainReadingFor (WavetableOscState& state, const Wavetable& 
 }
 
 void renderPlainCopy (WavetableOscState& state, const Wavetable& table, const WavetableOscSettings& s, float previousLevel,
-                      float* left, float* right, float* monoOut, int n)
+                      float* left, float* right, float* monoOut, int n, StepSpan span)
 {
     const auto& spread = state.spread;
     const auto& reading = plainReadingFor (state, table, s);
     const PlainCopyChunk chunk { table.level (reading.frame, reading.level), table.levelSize[(size_t) reading.level],
                                  table.frameStride, reading.frameFraction, spread.leftGain[0], spread.rightGain[0],
-                                 previousLevel, s.level, spread.norm, left, right, monoOut, n };
+                                 previousLevel, s.level, spread.norm, left, right, monoOut, n, span };
     float& phase = state.phases[0];
     const bool belowOneCycle = reading.increment < 1.0f && phase >= 0.0f && phase < 1.0f;
 
@@ -631,23 +632,41 @@ int oscillatorMipLevel (float cyclesPerSample, int topHarmonic)
     return level;
 }
 
+namespace
+{
+// Where a step that a note event cut short left the ramped settings.
+WavetableOscSettings reachedSettings (const WavetableOscState& state)
+{
+    auto reached = state.target;
+    const auto& from = state.previous;
+    reached.position = reachedValue (from.position, reached.position, state.stepRendered, state.stepLength);
+    reached.warp1Amount = reachedValue (from.warp1Amount, reached.warp1Amount, state.stepRendered, state.stepLength);
+    reached.warp2Amount = reachedValue (from.warp2Amount, reached.warp2Amount, state.stepRendered, state.stepLength);
+    reached.level = reachedValue (from.level, reached.level, state.stepRendered, state.stepLength);
+    return reached;
+}
+} // namespace
+
 void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table, float* left, float* right, int n,
-                                const WavetableOscSettings& s, const float* modulator, float* monoOut)
+                                const WavetableOscSettings& s, const float* modulator, float* monoOut, StepSpan span)
 {
     n = std::clamp (n, 0, maxChunk);
-    if (! state.started)
+    span = span.forCall (n);
+    if (span.startsStep())
     {
-        state.previous = s;
+        state.previous = state.started ? reachedSettings (state) : s;
+        state.target = s;
+        state.stepLength = span.length;
         state.started = true;
     }
+    state.stepRendered = span.done + n;
     const auto& prev = state.previous;
 
     const int unison = std::clamp ((int) s.unison, 1, WavetableOscState::maxUnison);
     updateSpread (state.spread, s, unison);
     if (unison == 1 && s.warp1Mode == WarpMode::off && s.warp2Mode == WarpMode::off && prev.position == s.position)
     {
-        renderPlainCopy (state, table, s, prev.level, left, right, monoOut, n);
-        state.previous = s;
+        renderPlainCopy (state, table, s, prev.level, left, right, monoOut, n, span);
         return;
     }
     const float norm = state.spread.norm;
@@ -658,7 +677,7 @@ void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table
     SampleRamps ramps;
     float ramp[maxChunk];
     for (int j = 0; j < n; ++j)
-        ramp[j] = (float) (j + 1) / (float) n;
+        ramp[j] = span.rampAt (j);
     if (prev.level == s.level && prev.warp1Amount == s.warp1Amount && prev.warp2Amount == s.warp2Amount)
     {
         // Steady settings: every ramp holds its value (the formula adds zero).
@@ -687,27 +706,36 @@ void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table
     // The frames read over the chunk, whose richest one decides how fine a level may be played.
     bool twoFrames = false;
     int firstFrame = table.frameCount, lastFrame = 0;
-    const auto frameAt = [&] (int j, float position)
+    const auto noteFrame = [&] (const auto& point)
     {
-        const auto point = framePointOf (table, position);
-        ramps.frameOffset[j] = point.frame * table.frameStride;
-        ramps.frameFraction[j] = point.fraction;
         twoFrames = twoFrames || point.fraction > 0.0f;
         firstFrame = std::min (firstFrame, point.frame);
         lastFrame = std::max (lastFrame, point.fraction > 0.0f ? point.frame + 1 : point.frame);
     };
     if (prev.position == s.position && n > 0)
     {
-        frameAt (0, s.position);
-        for (int j = 1; j < maxChunk; ++j)
+        const auto point = framePointOf (table, s.position);
+        noteFrame (point);
+        for (int j = 0; j < maxChunk; ++j)
         {
-            ramps.frameOffset[j] = ramps.frameOffset[0];
-            ramps.frameFraction[j] = ramps.frameFraction[0];
+            ramps.frameOffset[j] = point.frame * table.frameStride;
+            ramps.frameFraction[j] = point.fraction;
         }
     }
     else
-        for (int j = 0; j < n; ++j)
-            frameAt (j, prev.position + (s.position - prev.position) * ramp[j]);
+        // The mip level follows the frames of the whole step, so every call of a step reads the
+        // same level.
+        for (int stepSample = 0; stepSample < span.length; ++stepSample)
+        {
+            const int j = stepSample - span.done;
+            const auto point = framePointOf (table, prev.position + (s.position - prev.position) * span.rampAt (j));
+            noteFrame (point);
+            if (j >= 0 && j < n)
+            {
+                ramps.frameOffset[j] = point.frame * table.frameStride;
+                ramps.frameFraction[j] = point.fraction;
+            }
+        }
 
     const int topHarmonic = table.topHarmonicOf (firstFrame, lastFrame);
 
@@ -730,6 +758,4 @@ void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table
     if (monoOut != nullptr)
         for (int j = 0; j < n; ++j)
             monoOut[j] = norm * (0.5f * (sumLeft[j] + sumRight[j]));
-
-    state.previous = s;
 }

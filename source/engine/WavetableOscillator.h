@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControlStep.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -79,7 +81,11 @@ struct WavetableOscState
     float sampleRate = 48000.0f;
     std::array<float, maxUnison> phases {};
     std::array<float, maxUnison> randomDraws {};
+    // The control step's settings ramp from `previous` (where the last step got to) to `target`.
     WavetableOscSettings previous {};
+    WavetableOscSettings target {};
+    int stepRendered = 0;
+    int stepLength = 1;
     bool started = false;
     UnisonSpread spread {};
     PlainReading plainReading {};
@@ -101,6 +107,8 @@ float amplitudeWarp (int32_t mode, float s, float amount, float phase, float mod
 // comparing with the level limits instead of a logarithm.
 int oscillatorMipLevel (float cyclesPerSample, int topHarmonic);
 
-// Renders n <= 32 samples: adds the stereo output, writes the level-free mono output when given.
+// Renders n <= 32 samples of a control step: adds the stereo output, writes the level-free mono
+// output when given. The modulator and the mono output hold this call's samples.
 void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table, float* left, float* right, int n,
-                                const WavetableOscSettings& settings, const float* modulator, float* monoOut);
+                                const WavetableOscSettings& settings, const float* modulator, float* monoOut,
+                                StepSpan span = {});

@@ -2,7 +2,7 @@
 
 namespace fx
 {
-// What every effect receives per block: parameter values in table order after global
+// What every effect receives per call: parameter values in table order after global
 // modulation, and the host tempo for synced times.
 struct EffectContext
 {
@@ -17,6 +17,8 @@ public:
     virtual void prepare (double sampleRate) = 0;
     virtual void reset() = 0;
     virtual bool isEnabled (const EffectContext& context) const = 0;
+    // The caller may cut a run of samples with constant parameters into calls of any lengths, so
+    // the output must not depend on where the calls end.
     virtual void process (float* left, float* right, int numSamples, const EffectContext& context) = 0;
 };
 } // namespace fx

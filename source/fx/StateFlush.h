@@ -6,8 +6,10 @@
 
 namespace fx
 {
-// Filter states that have decayed some 300 dB below full scale are set to zero once per block, so a
-// tail fading out in silence never sinks into slow denormal arithmetic, even without flush-to-zero.
+// Filter states that have decayed some 300 dB below full scale are set to zero at the end of each
+// call, so a tail fading out in silence never sinks into slow denormal arithmetic, even without
+// flush-to-zero. Zeroing a state this small moves the output far less than rounding an audible
+// signal does, even through the most resonant filter here, so where the calls end cannot be heard.
 inline void flushInaudible (float& state)
 {
     if (std::abs (state) < 1.0e-15f)

@@ -56,6 +56,16 @@ juce::String continuousText (const ParamSpec& row, float value)
         return panText (value);
     return juce::String (value, 2);
 }
+
+// Whether a name already starts with its group's word. A longer word may begin a longer one
+// ("Distortion On" in the group "Dist"); the oscillators' one-letter words must stand alone, or
+// "Attack" and "Blend" would pass for oscillator A's and B's.
+bool showsGroup (const juce::String& name, const juce::String& groupWord)
+{
+    if (groupWord.length() > 1)
+        return name.startsWithIgnoreCase (groupWord);
+    return name.upToFirstOccurrenceOf (" ", false, false).equalsIgnoreCase (groupWord);
+}
 } // namespace
 
 juce::String formatParamValue (const ParamSpec& row, float value)
@@ -118,10 +128,11 @@ juce::String hostParamName (const ParamSpec& row)
     static const std::pair<const char*, const char*> groups[] = {
         { "a_", "A " },          { "b_", "B " },          { "sub_", "Sub " },     { "noise_", "Noise " },
         { "flt_", "Filter " },   { "e1_", "Env1 " },      { "e2_", "Env2 " },     { "e3_", "Env3 " },
-        { "l1_", "LFO1 " },      { "l2_", "LFO2 " },      { "l3_", "LFO3 " },     { "l4_", "LFO4 " },
-        { "hd_", "Hyper/Dim " }, { "dist_", "Dist " },    { "fl_", "Flanger " },  { "ph_", "Phaser " },
-        { "ch_", "Chorus " },    { "dl_", "Delay " },     { "cp_", "Comp " },     { "eq_", "EQ " },
-        { "ff_", "FX Filter " }, { "rv_", "Reverb " },    { "cl_", "Clipper " },  { "mb_", "Multiband " },
+        { "e4_", "Env4 " },      { "l1_", "LFO1 " },      { "l2_", "LFO2 " },     { "l3_", "LFO3 " },
+        { "l4_", "LFO4 " },      { "hd_", "Hyper/Dim " }, { "dist_", "Dist " },   { "fl_", "Flanger " },
+        { "ph_", "Phaser " },    { "ch_", "Chorus " },    { "dl_", "Delay " },    { "cp_", "Comp " },
+        { "eq_", "EQ " },        { "ff_", "FX Filter " }, { "rv_", "Reverb " },   { "cl_", "Clipper " },
+        { "mb_", "Multiband " },
     };
 
     for (const auto& [prefix, label] : groups)
@@ -130,8 +141,7 @@ juce::String hostParamName (const ParamSpec& row)
             continue;
 
         const juce::String groupLabel (label);
-        const auto firstWord = groupLabel.upToFirstOccurrenceOf (" ", false, false);
-        if (row.name.startsWithIgnoreCase (firstWord))
+        if (showsGroup (row.name, groupLabel.upToFirstOccurrenceOf (" ", false, false)))
             return row.name;
         return groupLabel + row.name;
     }

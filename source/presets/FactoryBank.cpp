@@ -30,3 +30,9 @@ std::vector<PresetEntry> buildFactoryBank()
     }
     return bank;
 }
+
+const std::vector<PresetEntry>& factoryBank()
+{
+    static const std::vector<PresetEntry> bank = buildFactoryBank();
+    return bank;
+}

@@ -2,7 +2,7 @@
 
 #include "FactoryBank.h"
 #include "PresetFile.h"
-#include "wavetables/WavetableBank.h"
+#include "wavetables/UserWavetable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,9 +51,11 @@ bool writeReplacing (const juce::XmlElement& xml, const juce::File& target)
 }
 } // namespace
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, ExtraState& extra, PresetLocations locations)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, ExtraState& extra, UserWavetable& userTable,
+                              PresetLocations locations)
     : valueTreeState (state),
       extraState (extra),
+      userWavetable (userTable),
       presetFolder (locations.presetFolder),
       favoritesFile (locations.favoritesFile)
 {
@@ -63,13 +65,20 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, ExtraSt
                 presetParams.push_back (ranged);
 
     loadFavorites();
-    presets = buildFactoryBank();
+    presets = factoryBank();
     factoryCount = (int) presets.size();
     rescanUserPresets();
 }
 
+juce::String PresetManager::getCurrentName() const
+{
+    const juce::ScopedLock locked (lock);
+    return currentName;
+}
+
 int PresetManager::getCurrentIndex() const
 {
+    const juce::ScopedLock locked (lock);
     for (size_t i = 0; i < presets.size(); ++i)
         if (presets[i].name == currentName)
             return (int) i;
@@ -78,6 +87,7 @@ int PresetManager::getCurrentIndex() const
 
 bool PresetManager::isModified() const
 {
+    const juce::ScopedLock locked (lock);
     if (getCurrentIndex() < 0 || baselineParams.empty())
         return false;
     if (extraSignature() != baselineExtra)
@@ -94,14 +104,22 @@ bool PresetManager::isModified() const
 
 bool PresetManager::loadPreset (int index)
 {
-    if (! juce::isPositiveAndBelow (index, presets.size()))
-        return false;
+    PresetEntry entry;
+    {
+        const juce::ScopedLock locked (lock);
+        if (! juce::isPositiveAndBelow (index, presets.size()))
+            return false;
+        // A copy: a restore on another thread may rescan the list while the preset is applied.
+        entry = presets[(size_t) index];
+    }
 
-    applyPreset (presets[(size_t) index]);
-    currentName = presets[(size_t) index].name;
-    soundRestored = false;
-    takeBaseline();
-    writeToState();
+    applyPreset (entry);
+    {
+        const juce::ScopedLock locked (lock);
+        currentName = entry.name;
+        soundRestored = false;
+        takeBaseline();
+    }
     if (onPresetLoaded)
         onPresetLoaded();
     return true;
@@ -109,27 +127,41 @@ bool PresetManager::loadPreset (int index)
 
 void PresetManager::selectProgram (int index)
 {
-    // Hosts may send the program again right after restoring a project: that keeps the project's sound.
-    if (index == getCurrentIndex() && (isModified() || soundRestored))
-        return;
+    {
+        // Hosts may send the program again right after restoring a project: that keeps the project's sound.
+        const juce::ScopedLock locked (lock);
+        if (index == getCurrentIndex() && (isModified() || soundRestored))
+            return;
+    }
     loadPreset (index);
 }
 
 void PresetManager::loadNext()
 {
-    if (presets.empty())
-        return;
-    loadPreset ((getCurrentIndex() + 1) % (int) presets.size());
+    int next = 0;
+    {
+        const juce::ScopedLock locked (lock);
+        if (presets.empty())
+            return;
+        next = (getCurrentIndex() + 1) % (int) presets.size();
+    }
+    loadPreset (next);
 }
 
 void PresetManager::loadPrevious()
 {
-    const int current = getCurrentIndex();
-    loadPreset ((current <= 0 ? (int) presets.size() : current) - 1);
+    int previous = 0;
+    {
+        const juce::ScopedLock locked (lock);
+        const int current = getCurrentIndex();
+        previous = (current <= 0 ? (int) presets.size() : current) - 1;
+    }
+    loadPreset (previous);
 }
 
 juce::Result PresetManager::savePreset (const juce::String& text)
 {
+    const juce::ScopedLock locked (lock);
     const auto name = cleanPresetName (text);
     if (name.isEmpty())
         return juce::Result::fail ("Enter a name");
@@ -151,12 +183,12 @@ juce::Result PresetManager::savePreset (const juce::String& text)
     currentName = name;
     soundRestored = false;
     takeBaseline();
-    writeToState();
     return juce::Result::ok();
 }
 
 juce::Result PresetManager::deletePreset (int index)
 {
+    const juce::ScopedLock locked (lock);
     if (index < factoryCount || index >= (int) presets.size())
         return juce::Result::fail ("Only user presets can be deleted");
 
@@ -172,13 +204,13 @@ juce::Result PresetManager::deletePreset (int index)
         currentName = initName;
         soundRestored = false;
         baselineParams.clear();
-        writeToState();
     }
     return juce::Result::ok();
 }
 
 void PresetManager::rescanUserPresets()
 {
+    const juce::ScopedLock locked (lock);
     presets.erase (presets.begin() + factoryCount, presets.end());
 
     std::vector<PresetEntry> found;
@@ -216,20 +248,28 @@ void PresetManager::toggleFavorite (const juce::String& name)
     favoritesFile.replaceWithText (favorites.joinIntoString ("\r\n"), false, false, nullptr);
 }
 
-void PresetManager::writeToState()
+void PresetManager::writeToState (juce::ValueTree& state) const
 {
-    valueTreeState.state.setProperty (presetNameKey, currentName, nullptr);
-    writeExtraState (extraState, valueTreeState.state);
+    const juce::ScopedLock locked (lock);
+    state.setProperty (presetNameKey, currentName, nullptr);
+    writeExtraState (extraState, state);
 }
 
 void PresetManager::readFromState()
 {
+    const juce::ScopedLock locked (lock);
     currentName = valueTreeState.state.getProperty (presetNameKey, initName).toString();
     readExtraState (extraState, valueTreeState.state);
     loadUserWavetable();
     rescanUserPresets();
     soundRestored = true;
     takeBaseline();
+}
+
+void PresetManager::setUserWavePath (const juce::String& path)
+{
+    const juce::ScopedLock locked (lock);
+    extraState.userWavePath = path;
 }
 
 void PresetManager::applyPreset (const PresetEntry& entry)
@@ -246,6 +286,8 @@ void PresetManager::applyPreset (const PresetEntry& entry)
             setWithGesture (*parameter, parameter->convertTo0to1 (value));
     }
 
+    // The parameters above are set outside the lock: the host hears of each change.
+    const juce::ScopedLock locked (lock);
     if (entry.extra.isValid())
         readExtraState (extraState, entry.extra);
     else
@@ -296,7 +338,7 @@ void PresetManager::loadUserWavetable()
 {
     const auto& path = extraState.userWavePath;
     if (juce::File::isAbsolutePath (path) && isRegularFile (path))
-        wavetableBank().importUserWavetable (juce::File (path));
+        userWavetable.importFile (juce::File (path));
 }
 
 juce::File PresetManager::presetFileFor (const juce::String& name) const

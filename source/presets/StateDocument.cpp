@@ -55,3 +55,16 @@ juce::ValueTree restorableState (const juce::XmlElement& xml, const juce::AudioP
     }
     return tree;
 }
+
+void settleOnRestoredSteps (juce::AudioProcessorValueTreeState& parameters)
+{
+    for (const auto& row : paramSpecs())
+    {
+        auto* parameter = parameters.getParameter (row.id);
+        if (parameter == nullptr || ! parameter->isDiscrete())
+            continue;
+        const float restored = parameter->convertTo0to1 (parameters.getRawParameterValue (row.id)->load());
+        if (parameter->getValue() != restored)
+            parameter->setValueNotifyingHost (restored);
+    }
+}

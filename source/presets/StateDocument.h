@@ -17,3 +17,9 @@ bool holdsReadableXml (const void* data, int sizeInBytes);
 // missing (the parameter takes its default), and a parameter without a PARAM child gets one with
 // its current value, so it keeps that value.
 juce::ValueTree restorableState (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters);
+
+// After a restore, sets each discrete parameter that reads a value between its steps to the step
+// of its plain value. A host may have written such a value (0.3 into a switch that is off); a
+// restored plain value equal to the one it snaps to changes nothing in the value tree, so JUCE
+// writes nothing back and the parameter would go on reading the host's value.
+void settleOnRestoredSteps (juce::AudioProcessorValueTreeState& parameters);

@@ -7,6 +7,7 @@
 
 struct ExtraState;
 class PresetManager;
+class UserWavetable;
 
 namespace juce
 {
@@ -59,6 +60,9 @@ public:
     // The host parameters, and the preset list with its actions (load, save, favourites, ...).
     virtual juce::AudioProcessorValueTreeState& getValueTreeState() = 0;
     virtual PresetManager& getPresetManager() = 0;
+
+    // This instance's user wavetable: the editor imports into it and draws it.
+    virtual UserWavetable& userWavetable() = 0;
 
     // Writes -----------------------------------------------------------------------------------
 

@@ -2,6 +2,20 @@
 
 #include "params/ParamText.h"
 
+namespace
+{
+// JUCE's integer parameter counts its steps but does not call itself discrete, and JUCE's VST3
+// wrapper hands a host the step count of discrete parameters only: the host would see a
+// continuous parameter, draw smooth automation for it and keep values between its steps.
+class DiscreteIntParameter : public juce::AudioParameterInt
+{
+public:
+    using AudioParameterInt::AudioParameterInt;
+
+    bool isDiscrete() const override { return true; }
+};
+} // namespace
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -14,7 +28,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         switch (row.kind)
         {
             case ParamKind::integer:
-                layout.add (std::make_unique<juce::AudioParameterInt> (
+                layout.add (std::make_unique<DiscreteIntParameter> (
                     parameterId, name, (int) row.min, (int) row.max, (int) row.defaultValue));
                 break;
 

@@ -36,7 +36,7 @@ ZindoAudioProcessor::ZindoAudioProcessor (EditorFactory editorFactory)
     paramSnapshot = paramDefaults();
     globalParams = paramSnapshot;
 
-    presetManager = std::make_unique<PresetManager> (parameters, extra);
+    presetManager = std::make_unique<PresetManager> (parameters, extra, userTable);
     // A preset loaded from the editor is a program change the host should show.
     presetManager->onPresetLoaded = [this] { updateHostDisplay (ChangeDetails().withProgramChanged (true)); };
 }
@@ -70,7 +70,8 @@ void ZindoAudioProcessor::prepareToPlay (double newSampleRate, int)
     pitchBend = 0.0f;
     modWheel = 0.0f;
     aftertouch = 0.0f;
-    time = 0.0;
+    streamPosition = 0;
+    globalStepLength = globalStepDone = 0;
 }
 
 BlockContext ZindoAudioProcessor::makeContext (int firstSample) const
@@ -82,7 +83,7 @@ BlockContext ZindoAudioProcessor::makeContext (int firstSample) const
     for (size_t k = 0; k < shapeSnapshot.size(); ++k)
         ctx.customShapes[k] = shapeSnapshot[k].data();
     ctx.tempo = tempo;
-    ctx.time = time + firstSample / sampleRate;
+    ctx.time = (double) (blockStart + firstSample) / sampleRate;
     ctx.modWheel = modWheel;
     ctx.aftertouch = aftertouch;
     ctx.pitchBend = pitchBend;
@@ -105,28 +106,63 @@ void ZindoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     takeShapeSnapshot();
     compactConnections();
     updateTempo();
+    blockStart = streamPosition;
+    blockFxOrder = getFxOrder();
 
     if (allSoundOffRequested.exchange (false))
         engine->allSoundOff();
 
     applyKeyboardEvents();
 
+    // No import may free the user table while this block plays it.
+    engine->setUserTable (userTable.acquireForBlock());
     forEachMidiSegment (
         midi, n,
-        [&] (int start, int end) { engine->renderVoices (left + start, right + start, end - start, makeContext (start)); },
-        [&] (const juce::uint8* data, int numBytes, int position) { handleMidiMessage (data, numBytes, position); });
+        [&] (int start, int end)
+        {
+            engine->renderVoices (left + start, right + start, end - start, makeContext (start));
+            runGlobalPath (left + start, right + start, end - start);
+        },
+        [&] (const juce::uint8* data, int numBytes, int position)
+        {
+            engine->cutSteps();
+            handleMidiMessage (data, numBytes, position);
+        });
 
-    computeGlobalSources (n);
-    modulateGlobal (paramSnapshot.data(), activeConnections.data(), numActiveConnections, globalSourceValues.data(), globalParams);
+    userTable.releaseAfterBlock();
+    publishSourceValues();
 
-    effectChain->run (left, right, n, { globalParams.data(), tempo }, getFxOrder());
-    masterGain.setTarget (gainFromDecibels (globalParams[(size_t) pid::master_vol], paramSnapshot[(size_t) pid::master_trim]));
-    masterGain.process (left, right, n);
     limiter.process (left, right, n);
     writeScope (scopeRing, scopeWriteIndex, left, right, n);
     raisePeaks (left, right, n);
+}
 
-    time += n / sampleRate;
+void ZindoAudioProcessor::runGlobalPath (float* left, float* right, int n)
+{
+    // Global modulation, the effects' parameters and the master gain's target are worked out once
+    // per step of 32 samples counted from prepare, like the voices' control work, so a host's
+    // block size never changes the sound. A step that a block leaves unfinished goes on with the
+    // same values in the next block.
+    for (int done = 0; done < n;)
+    {
+        if (globalStepDone >= globalStepLength)
+            beginGlobalStep();
+        const int count = std::min (n - done, globalStepLength - globalStepDone);
+        effectChain->run (left + done, right + done, count, { globalParams.data(), tempo }, blockFxOrder);
+        masterGain.process (left + done, right + done, count);
+        globalStepDone += count;
+        streamPosition += count;
+        done += count;
+    }
+}
+
+void ZindoAudioProcessor::beginGlobalStep()
+{
+    globalStepLength = globalStepGrid - (int) (streamPosition % globalStepGrid);
+    globalStepDone = 0;
+    computeGlobalSources (globalStepLength);
+    modulateGlobal (paramSnapshot.data(), activeConnections.data(), numActiveConnections, globalSourceValues.data(), globalParams);
+    masterGain.setTarget (gainFromDecibels (globalParams[(size_t) pid::master_vol], paramSnapshot[(size_t) pid::master_trim]));
 }
 
 void ZindoAudioProcessor::takeParameterSnapshot()
@@ -264,7 +300,7 @@ void ZindoAudioProcessor::computeGlobalSources (int numSamples)
     for (int k = 0; k < 4; ++k)
         globalSourceValues[(size_t) (ModSource::lfo1 + k)] =
             evaluateLfo (lfoStates[(size_t) k], dt, lfoSettingsFromParams (paramSnapshot.data(), k),
-                         shapeSnapshot[(size_t) k].data(), time, tempo);
+                         shapeSnapshot[(size_t) k].data(), (double) streamPosition / sampleRate, tempo);
 
     for (int k = 0; k < 4; ++k)
         globalSourceValues[(size_t) (ModSource::macro1 + k)] = paramSnapshot[(size_t) (pid::macro1 + k)];
@@ -273,9 +309,21 @@ void ZindoAudioProcessor::computeGlobalSources (int numSamples)
     globalSourceValues[ModSource::modWheel] = modWheel;
     globalSourceValues[ModSource::aftertouch] = aftertouch;
     globalSourceValues[ModSource::pitchBend] = pitchBend;
+}
 
-    for (size_t s = 0; s < globalSourceValues.size(); ++s)
-        publishedSourceValues[s].store (globalSourceValues[s]);
+void ZindoAudioProcessor::publishSourceValues()
+{
+    // The editor sees the last step's LFOs, and the macros, controllers and velocity as they stand
+    // after the block's events, even when the block was too short to start a step.
+    auto shown = globalSourceValues;
+    for (int k = 0; k < 4; ++k)
+        shown[(size_t) (ModSource::macro1 + k)] = paramSnapshot[(size_t) (pid::macro1 + k)];
+    shown[ModSource::velocity] = lastVelocity;
+    shown[ModSource::modWheel] = modWheel;
+    shown[ModSource::aftertouch] = aftertouch;
+    shown[ModSource::pitchBend] = pitchBend;
+    for (size_t s = 0; s < shown.size(); ++s)
+        publishedSourceValues[s].store (shown[s]);
 }
 
 void ZindoAudioProcessor::setFxOrder (const fx::EffectOrder& order)
@@ -369,8 +417,10 @@ const juce::String ZindoAudioProcessor::getProgramName (int index)
 
 void ZindoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    presetManager->writeToState();
-    if (const auto xml = parameters.copyState().createXml())
+    // Hosts may save on any thread while the editor works: the document is built in a copy.
+    auto state = parameters.copyState();
+    presetManager->writeToState (state);
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -383,5 +433,6 @@ void ZindoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
         return;
 
     parameters.replaceState (restorableState (*xml, parameters));
+    settleOnRestoredSteps (parameters);
     presetManager->readFromState();
 }

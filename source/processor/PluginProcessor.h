@@ -12,6 +12,7 @@
 #include "params/ParamSpec.h"
 #include "presets/ExtraState.h"
 #include "presets/PresetManager.h"
+#include "wavetables/UserWavetable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -79,6 +80,7 @@ public:
     void setFxOrder (const fx::EffectOrder& order) override;
     fx::EffectOrder getFxOrder() const override;
     void requestAllSoundOff() override { allSoundOffRequested.store (true); }
+    UserWavetable& userWavetable() override { return userTable; }
 
 private:
     // Tests and the soak tool look inside the audio thread's state through this.
@@ -110,6 +112,9 @@ private:
     void applyKeyboardEvents();
     void handleMidiMessage (const juce::uint8* data, int numBytes, int position);
     void computeGlobalSources (int numSamples);
+    void runGlobalPath (float* left, float* right, int numSamples);
+    void beginGlobalStep();
+    void publishSourceValues();
     void raisePeaks (const float* left, const float* right, int numSamples);
 
     std::array<std::atomic<float>*, numParams> rawParams {};
@@ -132,7 +137,14 @@ private:
     std::array<float, ModSource::count> globalSourceValues {};
 
     double tempo = 120.0;
-    double time = 0.0;
+    // Samples processed since prepare, where this block began, and how far the current global
+    // control step has got.
+    static constexpr int globalStepGrid = 32;
+    int64_t streamPosition = 0;
+    int64_t blockStart = 0;
+    int globalStepLength = 0;
+    int globalStepDone = 0;
+    fx::EffectOrder blockFxOrder = fx::defaultEffectOrder;
     double sampleRate = 48000.0;
     float pitchBend = 0.0f;
     float modWheel = 0.0f;
@@ -142,6 +154,10 @@ private:
     juce::AbstractFifo keyQueue { keyQueueCapacity };
     std::array<KeyEvent, keyQueueCapacity> keyQueueStorage {};
     std::atomic<bool> allSoundOffRequested { false };
+
+    // This instance's user wavetable; a block takes it with acquireForBlock and gives it back
+    // with releaseAfterBlock.
+    UserWavetable userTable;
 
     std::unique_ptr<PresetManager> presetManager;
 

@@ -9,6 +9,7 @@
 #include "ui/Palette.h"
 #include "ui/PixelDrawing.h"
 #include "ui/Ui.h"
+#include "wavetables/UserWavetable.h"
 #include "wavetables/WavetableBank.h"
 
 #include <algorithm>
@@ -121,15 +122,26 @@ void OscDisplayW::paintStack (const Ui& ui, PixelCanvas& canvas, bool on)
     const int table = std::clamp (paramInt (ui, row (pid::osc::table)), 0, bank.builtInCount());
     const float position = paramPlain (ui, row (pid::osc::pos));
 
-    const Wavetable* source = &bank.tableFor (table);
-    if (table != cachedTable || source != cachedSource)
+    const auto renderFrames = [&] (const Wavetable& source, bool withStack)
     {
-        for (int i = 0; i < stackFrames; ++i)
-            bank.renderDisplay (table, (float) i / (float) (stackFrames - 1), stack[(size_t) i].data(), framePoints);
-        cachedTable = table;
-        cachedSource = source;
+        if (withStack)
+            for (int i = 0; i < stackFrames; ++i)
+                renderDisplay (source, (float) i / (float) (stackFrames - 1), stack[(size_t) i].data(), framePoints);
+        renderDisplay (source, position, current.data(), framePoints);
+    };
+
+    // An import or a state restore on any thread may replace the user table between two frames,
+    // so its stack is drawn anew each time; a built-in table's only when the choice changes.
+    if (table == bank.builtInCount())
+    {
+        ui.link.userWavetable().withCurrent ([&] (const Wavetable& user) { renderFrames (user, true); });
+        cachedTable = -1;
     }
-    bank.renderDisplay (table, position, current.data(), framePoints);
+    else
+    {
+        renderFrames (bank.tableFor (table), table != cachedTable);
+        cachedTable = table;
+    }
 
     // Back to front, each frame further back sits higher, further right and darker.
     for (int i = 0; i < stackFrames; ++i)

@@ -6,8 +6,6 @@
 
 #include <array>
 
-struct Wavetable;
-
 namespace ui
 {
 // One oscillator's picture: its wavetable as a stack of ten frames with the current frame bright
@@ -41,10 +39,9 @@ private:
 
     int osc;
     bool dragging = false;
-    // The stack is rendered again only when the table changes; a user table import publishes a
-    // new table, so its address tells a new user table from the old one.
+    // The built-in table whose stack is rendered (-1: none); the user table's stack is drawn at
+    // every paint.
     int cachedTable = -1;
-    const Wavetable* cachedSource = nullptr;
     std::array<Frame, stackFrames> stack {};
     Frame current {};
 };

@@ -2,7 +2,9 @@
 
 #include "processor/EditorLink.h"
 #include "presets/ExtraState.h"
+#include "presets/PresetManager.h"
 #include "ui/ParamEdit.h"
+#include "wavetables/UserWavetable.h"
 #include "wavetables/WavetableBank.h"
 
 #include <cmath>
@@ -56,12 +58,11 @@ bool importUserWavetable (Ui& ui, int tableParam, const juce::File& file)
     if (! file.existsAsFile() || ! juce::isPositiveAndBelow (tableParam, numParams))
         return false;
 
-    auto& bank = wavetableBank();
-    if (bank.importUserWavetable (file).isEmpty())
+    if (ui.link.userWavetable().importFile (file).isEmpty())
         return false;
 
-    ui.link.extraState().userWavePath = file.getFullPathName();
-    setParamPlain (ui, tableParam, (float) bank.builtInCount());
+    ui.link.getPresetManager().setUserWavePath (file.getFullPathName());
+    setParamPlain (ui, tableParam, (float) wavetableBank().builtInCount());
     return true;
 }
 } // namespace ui

@@ -3,47 +3,42 @@
 #include "Wavetable.h"
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
-#include <mutex>
 #include <vector>
 
-// The built-in tables and the user table, shared by every plug-in instance in the process.
-// Readers on the audio thread take no lock: built-in tables never change, and the current user
-// table is one atomic pointer that an import exchanges. Every user table ever published stays
-// alive with the bank, so a pointer a reader holds never dangles.
+// The built-in tables, built once and shared read-only by every plug-in instance in the process,
+// so the audio thread reads them without a lock. The table parameter's user slot, builtInCount()
+// and above, is each instance's own table (UserWavetable): the bank holds none.
 class WavetableBank
 {
 public:
-    // Needs at least one built-in table. The initial user table is a sine named "User".
+    // Needs at least one built-in table.
     explicit WavetableBank (std::vector<Wavetable> builtInTables);
 
     int builtInCount() const { return (int) builtIn.size(); }
 
-    // Below 0: table 0; 0 to builtInCount() - 1: that built-in table; above: the user table.
+    // A built-in table, the index clamped to them: below 0 gives table 0, builtInCount() and above
+    // the last one.
     const Wavetable& tableFor (int index) const
     {
-        if (index >= builtInCount())
-            return *currentUser.load (std::memory_order_acquire);
-        return builtIn[(size_t) std::max (index, 0)];
+        return builtIn[(size_t) std::clamp (index, 0, builtInCount() - 1)];
     }
 
-    // One cycle of level 0 at a morph position, point i at phase i / count.
+    // The table a table-parameter value plays: the user slot and above give the instance's
+    // userTable, anything else is as above.
+    const Wavetable& tableFor (int index, const Wavetable& userTable) const
+    {
+        return index >= builtInCount() ? userTable : tableFor (index);
+    }
+
+    // One cycle of level 0 of a built-in table (chosen as by tableFor) at a morph position.
     void renderDisplay (int index, float position, float* output, int count) const;
 
-    // Builds a user table from an audio file and makes it current. Returns its name, the file's
-    // name without extension, or an empty text when the file cannot be used, in which case the
-    // user table stays as it was. Not for the audio thread.
-    juce::String importUserWavetable (const juce::File& file);
-
 private:
-    void publish (std::unique_ptr<Wavetable> table);
-
     std::vector<Wavetable> builtIn;
-    std::atomic<const Wavetable*> currentUser { nullptr };
-    std::vector<std::unique_ptr<Wavetable>> userTables;
-    std::mutex importLock;
 };
+
+// One cycle of level 0 at a morph position, point i at phase i / count.
+void renderDisplay (const Wavetable& table, float position, float* output, int count);
 
 // The process-wide bank, built on first use.
 WavetableBank& wavetableBank();

@@ -289,6 +289,6 @@ TEST (SubOscillator, EmptyChunkChangesNothing)
     float left = 0.5f, right = 0.5f;
     renderSub (state, &left, &right, 0, SubShape::saw, 100.0f, 1.0f, 0.0f);
     EXPECT_EQ (state.phase, 0.3f);
-    EXPECT_FALSE (state.started);
+    EXPECT_FALSE (state.level.started);
     EXPECT_EQ (left, 0.5f);
 }

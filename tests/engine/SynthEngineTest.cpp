@@ -55,6 +55,47 @@ struct SynthEngineTest : ::testing::Test
     }
 
     static bool isActive (const Voice& v) { return v.active; }
+
+    // The reference the engine must match: voices rendered one by one, each on its own filter, in
+    // control steps on the same 32-sample grid, continued across calls.
+    static void renderAlone (std::vector<std::unique_ptr<Voice>>& voices, float* left, float* right, int n,
+                             const BlockContext& c, int64_t& position)
+    {
+        for (int done = 0; done < n;)
+        {
+            const int toGrid = 32 - (int) (position % 32);
+            int count = std::min (n - done, toGrid);
+            for (auto& v : voices)
+            {
+                if (! v->active)
+                    continue;
+                if (v->stepDone >= v->stepLength)
+                    v->beginStep (VoiceBlock (c), (double) position / 48000.0, toGrid, n - done < toGrid);
+                count = std::min (count, v->stepLength - v->stepDone);
+            }
+            for (auto& v : voices)
+            {
+                if (! v->active)
+                    continue;
+                VoiceBuses buses;
+                buses.clear();
+                v->renderSources (buses, count, initialUserTable());
+                if (v->step.filtered)
+                    process (v->filter, buses.filterLeft.data(), buses.filterRight.data(), count, v->step.filter);
+                v->mixBuses (buses, left + done, right + done, count);
+            }
+            position += count;
+            done += count;
+        }
+    }
+
+    // A note event ends every voice's step, in the engine and so in the reference.
+    static void cutAlone (std::vector<std::unique_ptr<Voice>>& voices)
+    {
+        for (auto& v : voices)
+            if (v->active)
+                v->cutStep();
+    }
     static bool isHeld (const Voice& v) { return v.active && v.gate && ! v.kill; }
     static bool isKilled (const Voice& v) { return v.active && v.kill; }
 
@@ -311,7 +352,7 @@ TEST_F (SynthEngineTest, VelocityScalesTheAmplitudeByVelAmp)
 
 TEST_F (SynthEngineTest, RendersExactlyWhatEachVoiceRendersAlone)
 {
-    // The engine runs every voice chunk by chunk and filters all voices of a chunk together; the
+    // The engine runs every voice step by step and filters all voices of a step together; the
     // sum must equal each voice rendered on its own, in pool order, sample for sample.
     set ("a_uni", 5.0f);
     set ("a_warp1_mode", 12.0f);
@@ -349,23 +390,20 @@ TEST_F (SynthEngineTest, RendersExactlyWhatEachVoiceRendersAlone)
                 lastNote = (float) note;
             }
 
-            double time = 0.0;
+            int64_t position = 0;
             for (int block = 0; block < 8; ++block)
             {
                 const int n = blockSizes[block % 4];
                 if (block == 3)
                 {
                     off (60);
+                    cutAlone (alone);
                     alone[2]->release();
                 }
                 std::vector<float> left ((size_t) n, 0.0f), right ((size_t) n, 0.0f);
                 std::vector<float> expectedLeft ((size_t) n, 0.0f), expectedRight ((size_t) n, 0.0f);
                 engine->renderVoices (left.data(), right.data(), n, ctx());
-                for (auto& v : alone)
-                    for (int done = 0; v->active && done < n; done += Voice::maxChunk)
-                        v->render (expectedLeft.data() + done, expectedRight.data() + done, std::min (Voice::maxChunk, n - done),
-                                   ctx(), time + (double) done / 48000.0);
-                time += n / 48000.0;
+                renderAlone (alone, expectedLeft.data(), expectedRight.data(), n, ctx(), position);
                 EXPECT_EQ (left, expectedLeft) << c.name << " block " << block << " wide " << wide;
                 EXPECT_EQ (right, expectedRight) << c.name << " block " << block;
             }
@@ -400,12 +438,13 @@ TEST_F (SynthEngineTest, UnreadLfosGiveTheSameSourcesWhenFinallyRead)
 
     // LFO 2 moves Env 1's sustain, which the first modulation pass reads from the stored sources.
     const ActiveConnection lfoToSustain { ModSource::lfo1 + 1, paramIndexOf ("e1_sustain"), -0.4f, true };
-    double time = 0.0;
+    int64_t position = 0;
     for (int block = 0; block < 12; ++block)
     {
         if (block == 2)
         {
             off (69);
+            cutAlone (alone);
             alone[3]->release();
         }
         auto c = ctx();
@@ -418,11 +457,7 @@ TEST_F (SynthEngineTest, UnreadLfosGiveTheSameSourcesWhenFinallyRead)
         std::vector<float> left ((size_t) n, 0.0f), right ((size_t) n, 0.0f), expectedLeft ((size_t) n, 0.0f),
             expectedRight ((size_t) n, 0.0f);
         engine->renderVoices (left.data(), right.data(), n, c);
-        for (auto& v : alone)
-            for (int done = 0; v->active && done < n; done += Voice::maxChunk)
-                v->render (expectedLeft.data() + done, expectedRight.data() + done, std::min (Voice::maxChunk, n - done), c,
-                           time + (double) done / 48000.0);
-        time += n / 48000.0;
+        renderAlone (alone, expectedLeft.data(), expectedRight.data(), n, c, position);
         EXPECT_EQ (left, expectedLeft) << "block " << block;
 
         const Voice* newest = nullptr;
@@ -513,7 +548,7 @@ TEST_F (SynthEngineTest, RandomSoundsRenderWhatEachVoiceRendersAlone)
                 lastNote = (float) note;
             }
 
-            double time = 0.0;
+            int64_t position = 0;
             for (int block = 0; block < 6; ++block)
             {
                 auto c = ctx();
@@ -523,16 +558,13 @@ TEST_F (SynthEngineTest, RandomSoundsRenderWhatEachVoiceRendersAlone)
                 if (block == 3)
                 {
                     engine->releaseKey (alone[0]->note, c);
+                    cutAlone (alone);
                     alone[0]->release();
                 }
                 std::vector<float> left ((size_t) n, 0.0f), right ((size_t) n, 0.0f);
                 std::vector<float> expectedLeft ((size_t) n, 0.0f), expectedRight ((size_t) n, 0.0f);
                 engine->renderVoices (left.data(), right.data(), n, c);
-                for (auto& v : alone)
-                    for (int done = 0; v->active && done < n; done += Voice::maxChunk)
-                        v->render (expectedLeft.data() + done, expectedRight.data() + done, std::min (Voice::maxChunk, n - done),
-                                   c, time + (double) done / 48000.0);
-                time += n / 48000.0;
+                renderAlone (alone, expectedLeft.data(), expectedRight.data(), n, c, position);
                 ASSERT_EQ (left, expectedLeft) << "trial " << trial << " block " << block << " wide " << wide;
                 ASSERT_EQ (right, expectedRight) << "trial " << trial << " block " << block << " wide " << wide;
             }

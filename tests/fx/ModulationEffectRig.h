@@ -20,6 +20,19 @@ namespace modulationrig
 using Signal = std::vector<float>;
 using Settings = std::vector<std::pair<const char*, float>>;
 
+// Writes each (id, plain value) into a parameter array in table order; an unknown id fails the test.
+inline void applySettings (std::array<float, numParams>& params, const Settings& settings)
+{
+    for (const auto& [id, value] : settings)
+    {
+        const int row = paramIndexOf (id);
+        if (row < 0)
+            ADD_FAILURE() << "no parameter " << id;
+        else
+            params[(size_t) row] = value;
+    }
+}
+
 inline constexpr double twoPi = 6.283185307179586;
 
 inline Signal whiteNoise (size_t length, unsigned seed)
@@ -70,14 +83,7 @@ struct Rig
     explicit Rig (double sampleRate, const Settings& settings = {})
     {
         effect.prepare (sampleRate);
-        for (const auto& [id, value] : settings)
-        {
-            const int row = paramIndexOf (id);
-            if (row < 0)
-                ADD_FAILURE() << "no parameter " << id;
-            else
-                params[(size_t) row] = value;
-        }
+        applySettings (params, settings);
     }
 
     // Block sizes are used in turn; zero-length blocks are allowed.

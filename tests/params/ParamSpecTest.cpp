@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace
@@ -237,12 +238,16 @@ TEST (ParamText, HostNamesFollowTheGroupRule)
     const std::pair<const char*, const char*> cases[] = {
         { "a_type", "A Type" },
         { "a_on", "A On" },
-        { "a_mx_attack", "Attack" },
-        { "b_blend", "Blend" },
-        { "b_mx_bright", "Brightness" },
+        { "b_on", "B On" },
+        // A one-letter group counts as shown only as a word of its own.
+        { "a_mx_attack", "A Attack" },
+        { "b_blend", "B Blend" },
+        { "b_mx_bright", "B Brightness" },
         { "b_pos", "B WT Pos" },
         { "e1_attack", "Env1 Attack" },
-        { "e4_attack", "Attack" },
+        { "e4_delay", "Env4 Delay" },
+        { "e4_attack", "Env4 Attack" },
+        { "e4_dec_curve", "Env4 Dec Curve" },
         { "l3_shape", "LFO3 Shape" },
         { "hd_h_rate", "Hyper/Dim Hyper Rate" },
         { "ff_on", "FX Filter Filter FX On" },
@@ -257,4 +262,16 @@ TEST (ParamText, HostNamesFollowTheGroupRule)
     };
     for (const auto& [id, name] : cases)
         EXPECT_EQ (hostParamName (row (id)), juce::String (name)) << id;
+}
+
+// A host lists parameters by name: two rows under one name cannot be told apart in its
+// automation lanes.
+TEST (ParamText, EveryHostNameIsDistinct)
+{
+    std::map<juce::String, juce::String> idByName;
+    for (const auto& spec : paramSpecs())
+    {
+        const auto [existing, inserted] = idByName.emplace (hostParamName (spec), spec.id);
+        EXPECT_TRUE (inserted) << spec.id << " and " << existing->second << " are both named " << existing->first;
+    }
 }

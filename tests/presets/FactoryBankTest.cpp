@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -97,12 +99,6 @@ const PresetEntry& presetNamed (const std::vector<PresetEntry>& bank, const char
         if (entry.name == name)
             return entry;
     throw std::runtime_error (std::string ("no preset ") + name);
-}
-
-const std::vector<PresetEntry>& factoryBank()
-{
-    static const auto bank = buildFactoryBank();
-    return bank;
 }
 
 struct Category
@@ -224,6 +220,32 @@ TEST (FactoryBank, RebuildingGivesAnIdenticalList)
             EXPECT_EQ (first[i].params[p].value, second[i].params[p].value) << first[i].name;
         }
         EXPECT_TRUE (first[i].extra.isEquivalentTo (second[i].extra)) << first[i].name;
+    }
+}
+
+// Building the list costs milliseconds, far more under instrumentation, so the process builds it
+// once: every thread gets the same list, and every instance's factory presets share their data
+// with it (ValueTree's == tells the same tree, not an equal one).
+TEST (FactoryBank, EveryInstanceSharesTheOneListOfTheProcess)
+{
+    std::array<const std::vector<PresetEntry>*, 4> seen {};
+    std::vector<std::thread> threads;
+    for (auto& list : seen)
+        threads.emplace_back ([&list] { list = &factoryBank(); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto* list : seen)
+        EXPECT_EQ (list, &factoryBank());
+
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    ZindoAudioProcessor first, second;
+    const auto& shared = factoryBank();
+    for (auto* processor : { &first, &second })
+    {
+        const auto& presets = processor->getPresetManager();
+        ASSERT_EQ (presets.getFactoryCount(), (int) shared.size());
+        for (size_t i = 0; i < shared.size(); ++i)
+            ASSERT_TRUE (presets.getPresets()[i].extra == shared[i].extra) << shared[i].name;
     }
 }
 

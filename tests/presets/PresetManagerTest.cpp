@@ -23,7 +23,12 @@ protected:
     juce::File favoritesFile() const { return data.get().getChildFile ("favorites.txt"); }
 
     // Constructs the manager again, as a new plug-in instance would.
-    void restart() { manager = std::make_unique<PresetManager> (state, extra, PresetLocations::inDataFolder (data.get())); }
+    void restart() { manager = makeManager(); }
+
+    std::unique_ptr<PresetManager> makeManager()
+    {
+        return std::make_unique<PresetManager> (state, extra, processor.userWavetable(), PresetLocations::inDataFolder (data.get()));
+    }
 
     juce::File writePresetFile (const juce::String& fileName, const juce::String& text)
     {
@@ -64,7 +69,7 @@ protected:
     ZindoAudioProcessor processor;
     juce::AudioProcessorValueTreeState& state = processor.getValueTreeState();
     ExtraState& extra = processor.extraState();
-    std::unique_ptr<PresetManager> manager = std::make_unique<PresetManager> (state, extra, PresetLocations::inDataFolder (data.get()));
+    std::unique_ptr<PresetManager> manager = makeManager();
 };
 
 juce::String presetText (const juce::String& name, const juce::String& body = {}, const juce::String& rootTag = "zindopreset")
@@ -224,8 +229,10 @@ TEST_F (PresetManagerTest, SavingWritesTheDocumentedFileAndMakesItCurrent)
     EXPECT_EQ (presets().getCurrentName(), "My Pad");
     EXPECT_EQ (presets().getCurrentIndex(), presets().getFactoryCount());
     EXPECT_FALSE (presets().isModified());
-    EXPECT_EQ (state.state["presetName"].toString(), "My Pad");
-    EXPECT_EQ (state.state.getChildWithName ("Mods").getNumChildren(), 1);
+    juce::ValueTree written ("Parameters");
+    presets().writeToState (written);
+    EXPECT_EQ (written["presetName"].toString(), "My Pad");
+    EXPECT_EQ (written.getChildWithName ("Mods").getNumChildren(), 1);
 }
 
 TEST_F (PresetManagerTest, FailedSavesReportWhyAndChangeNothing)
@@ -254,7 +261,7 @@ TEST_F (PresetManagerTest, FailedSavesReportWhyAndChangeNothing)
         TemporaryFolder other;
         const auto folder = other.get().getChildFile ("Presets");
         c.prepare (folder);
-        PresetManager failing (state, extra, PresetLocations::inDataFolder (other.get()));
+        PresetManager failing (state, extra, processor.userWavetable(), PresetLocations::inDataFolder (other.get()));
         ASSERT_TRUE (failing.loadPreset (0));
         setPlainValue (state, "a_pos", 0.9f);
         const auto listed = failing.getPresets().size();
@@ -265,7 +272,6 @@ TEST_F (PresetManagerTest, FailedSavesReportWhyAndChangeNothing)
         EXPECT_EQ (failing.getCurrentName(), "Init") << c.text;
         EXPECT_TRUE (failing.isModified()) << c.text;
         EXPECT_EQ (failing.getPresets().size(), listed) << c.text;
-        EXPECT_EQ (state.state["presetName"].toString(), "Init") << c.text;
         if (folder.isDirectory())
         {
             EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 0) << c.text;
@@ -468,7 +474,9 @@ TEST_F (PresetManagerTest, DeletingRemovesUserPresetsOnly)
     ASSERT_TRUE (presets().deletePreset (indexOf ("Beta")).wasOk());
     EXPECT_EQ (presets().getCurrentName(), "Init");
     EXPECT_FALSE (presets().isModified());
-    EXPECT_EQ (state.state["presetName"].toString(), "Init");
+    juce::ValueTree written ("Parameters");
+    presets().writeToState (written);
+    EXPECT_EQ (written["presetName"].toString(), "Init");
     EXPECT_EQ (userNames(), (std::vector<juce::String> { "Renamed" }));
 }
 
@@ -524,8 +532,10 @@ TEST_F (PresetManagerTest, LoadingSetsEveryPresetParameterInItsOwnGesture)
 
     EXPECT_EQ (presets().getCurrentName(), "Plain");
     EXPECT_FALSE (presets().isModified());
-    EXPECT_EQ (state.state["presetName"].toString(), "Plain");
-    EXPECT_EQ (state.state["fxOrder"].toString(), "0,1,2,3,4,5,6,7,8,9,10,11");
+    juce::ValueTree written ("Parameters");
+    presets().writeToState (written);
+    EXPECT_EQ (written["presetName"].toString(), "Plain");
+    EXPECT_EQ (written["fxOrder"].toString(), "0,1,2,3,4,5,6,7,8,9,10,11");
 }
 
 TEST_F (PresetManagerTest, SavedPresetsLoadBackTheWholeSound)
@@ -668,7 +678,7 @@ TEST_F (PresetManagerTest, FavouritesLoadSkippingBlankLines)
     {
         TemporaryFolder other;
         c.write (other.get().getChildFile ("favorites.txt"));
-        const PresetManager loaded (state, extra, PresetLocations::inDataFolder (other.get()));
+        const PresetManager loaded (state, extra, processor.userWavetable(), PresetLocations::inDataFolder (other.get()));
         std::vector<juce::String> names (loaded.getFavorites().begin(), loaded.getFavorites().end());
         EXPECT_EQ (names, c.expected) << c.what;
     }

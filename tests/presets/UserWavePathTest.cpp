@@ -1,7 +1,7 @@
 #include "PresetTestSupport.h"
 #include "SineWaveFile.h"
 #include "processor/PluginProcessor.h"
-#include "wavetables/WavetableBank.h"
+#include "wavetables/UserWavetable.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,9 @@ void restoreWithUserWave (ZindoAudioProcessor& processor, const juce::String& pa
     processor.setStateInformation (state.getData(), (int) state.getSize());
 }
 
-const Wavetable* currentUserTable()
+const Wavetable* currentUserTable (ZindoAudioProcessor& processor)
 {
-    return &wavetableBank().tableFor (wavetableBank().builtInCount());
+    return processor.userWavetable().withCurrent ([] (const Wavetable& table) { return &table; });
 }
 } // namespace
 
@@ -39,11 +39,11 @@ TEST (UserWavePath, OnlyARegularFileIsImportedWhenAStateIsRestored)
     const auto wave = folder.get().getChildFile ("Restored Wave.wav");
     writeSineWave (wave);
     restoreWithUserWave (processor, wave.getFullPathName());
-    EXPECT_EQ (currentUserTable()->name, "Restored Wave");
+    EXPECT_EQ (currentUserTable (processor)->name, "Restored Wave");
 
-    const Wavetable* before = currentUserTable();
+    const Wavetable* before = currentUserTable (processor);
     restoreWithUserWave (processor, folder.get().getFullPathName());
-    EXPECT_EQ (currentUserTable(), before);
+    EXPECT_EQ (currentUserTable (processor), before);
     EXPECT_EQ (processor.extraState().userWavePath, folder.get().getFullPathName());
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
@@ -51,7 +51,7 @@ TEST (UserWavePath, OnlyARegularFileIsImportedWhenAStateIsRestored)
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_TRUE (pipe.existsAsFile());
     restoreWithUserWave (processor, pipe.getFullPathName());
-    EXPECT_EQ (currentUserTable(), before);
+    EXPECT_EQ (currentUserTable (processor), before);
     EXPECT_EQ (processor.extraState().userWavePath, pipe.getFullPathName());
 #endif
 }

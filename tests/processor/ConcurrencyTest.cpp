@@ -19,6 +19,20 @@
 // must stay finite and limited and what one side publishes must reach the other.
 namespace
 {
+// One field at a time, as the editor writes them, so the audio thread sees half-done slots.
+void editRandomSlots (ExtraState& extra, juce::Random& random)
+{
+    const auto& targets = modTargetList();
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& slot = extra.slots[(size_t) random.nextInt (numModSlots)];
+        slot.source.store (random.nextInt (ModSource::count));
+        slot.dest.store (targets[(size_t) random.nextInt ((int) targets.size())]);
+        slot.bipolar.store (random.nextInt (2));
+        slot.amount.store (random.nextFloat() * 2.0f - 1.0f);
+    }
+}
+
 // What the message thread took from what the audio thread published.
 struct TakenFromAudio
 {
@@ -79,19 +93,7 @@ public:
     TakenFromAudio taken;
 
 private:
-    // One field at a time, as the editor writes them, so the audio thread sees half-done slots.
-    void editSlots()
-    {
-        const auto& targets = modTargetList();
-        for (int k = 0; k < 4; ++k)
-        {
-            auto& slot = processor.extraState().slots[(size_t) random.nextInt (numModSlots)];
-            slot.source.store (random.nextInt (ModSource::count));
-            slot.dest.store (targets[(size_t) random.nextInt ((int) targets.size())]);
-            slot.bipolar.store (random.nextInt (2));
-            slot.amount.store (random.nextFloat() * 2.0f - 1.0f);
-        }
-    }
+    void editSlots() { editRandomSlots (processor.extraState(), random); }
 
     void editEffectOrder (int r)
     {
@@ -131,7 +133,7 @@ private:
             case 2:
             {
                 // A restored state names the user wave, so restoring it imports the table again.
-                processor.extraState().userWavePath = waveFile.getFullPathName();
+                processor.getPresetManager().setUserWavePath (waveFile.getFullPathName());
                 juce::MemoryBlock saved;
                 processor.getStateInformation (saved);
                 processor.setStateInformation (saved.getData(), (int) saved.getSize());
@@ -139,7 +141,7 @@ private:
                 break;
             }
             default:
-                ASSERT_FALSE (wavetableBank().importUserWavetable (waveFile).isEmpty());
+                ASSERT_FALSE (processor.userWavetable().importFile (waveFile).isEmpty());
                 processor.getValueTreeState().getParameter ("b_table")->setValueNotifyingHost (1.0f);
                 break;
         }
@@ -201,4 +203,120 @@ TEST (ProcessorConcurrency, MessageThreadEditsEverySharedValueWhileAudioRuns)
     EXPECT_GT (taken.newestVoiceVelocity, 0.0f);
     EXPECT_GT (taken.bandLevels, 0.0f);
     EXPECT_GT (taken.publishedMacro, 0.0f);
+}
+
+namespace
+{
+// Whether a saved state is a whole document, as one consistent copy gives it: every parameter,
+// the preset name and the extra state.
+bool isWholeState (const juce::MemoryBlock& block)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    if (xml == nullptr || ! xml->hasTagName ("Parameters") || xml->getChildByName ("Mods") == nullptr)
+        return false;
+
+    int params = 0;
+    for (const auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        params += param->hasAttribute ("value") ? 1 : 0;
+    return params == numParams && xml->getStringAttribute ("presetName").isNotEmpty()
+        && juce::StringArray::fromTokens (xml->getStringAttribute ("fxOrder"), ",", {}).size() == 12;
+}
+
+// A host that saves the state on a thread of its own, and each time restores the state it saved
+// the time before, until stopped.
+class HostStateThread
+{
+public:
+    explicit HostStateThread (ZindoAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    ~HostStateThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    int cycles() const { return completed.load(); }
+    bool everyStateWasWhole() const { return allWhole.load(); }
+
+private:
+    void run()
+    {
+        juce::MemoryBlock previous;
+        while (running.load())
+        {
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            if (! isWholeState (saved))
+                allWhole = false;
+            if (! previous.isEmpty())
+                processor.setStateInformation (previous.getData(), (int) previous.getSize());
+            previous = saved;
+            ++completed;
+        }
+    }
+
+    ZindoAudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::atomic<int> completed { 0 };
+    std::atomic<bool> allWhole { true };
+    std::thread thread; // last, so it starts once everything it uses exists
+};
+} // namespace
+
+// Hosts may save and restore on a thread of their own while the editor uses the preset manager
+// on the message thread. Under ThreadSanitizer the run must report no data race.
+TEST (ProcessorConcurrency, HostThreadSavesAndRestoresWhileTheMessageThreadLoadsPresets)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    ZindoAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    auto& presets = processor.getPresetManager();
+
+    constexpr int minimumRounds = 30;
+    constexpr int minimumCycles = 15;
+    constexpr int minimumBlocks = 60;
+    BackgroundAudio audio (processor);
+    HostStateThread host (processor);
+    juce::Random random (5);
+    for (int r = 0; r < minimumRounds || host.cycles() < minimumCycles || audio.blocksRendered() < minimumBlocks; ++r)
+    {
+        // A restore rescans the user presets meanwhile; the factory presets stay at the front.
+        presets.loadPreset (random.nextInt (presets.getFactoryCount()));
+        editRandomSlots (processor.extraState(), random);
+        // As the editor's import names its file; this one is missing, so a restore imports nothing.
+        presets.setUserWavePath ("/missing/wave " + juce::String (r) + ".wav");
+        // What the editor's top bar reads every frame.
+        juce::ignoreUnused (presets.getCurrentName(), presets.getCurrentIndex(), presets.isModified());
+        std::this_thread::yield();
+    }
+    host.stop();
+    audio.stop();
+
+    EXPECT_TRUE (host.everyStateWasWhole());
+    EXPECT_TRUE (audio.outputStayedFiniteAndLimited());
+}
+
+// Saving only reads the shared state, so a host may save on any thread while the editor works.
+TEST (ProcessorConcurrency, SavingWritesNothingIntoTheSharedState)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    ZindoAudioProcessor processor;
+    auto& slot = processor.extraState().slots[0];
+    slot.source.store (ModSource::lfo1);
+    slot.dest.store (paramIndexOf ("flt_cutoff"));
+    slot.amount.store (0.5f);
+
+    auto& state = processor.getValueTreeState();
+    const auto before = state.copyState().toXmlString();
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    EXPECT_EQ (state.copyState().toXmlString(), before);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Init");
+    ASSERT_NE (xml->getChildByName ("Mods"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("Mods")->getNumChildElements(), 1);
 }

@@ -1,4 +1,5 @@
 #include "presets/PresetTestSupport.h"
+#include "wavetables/UserWavetable.h"
 #include "presets/SineWaveFile.h"
 #include "processor/PluginProcessor.h"
 #include "wavetables/WavetableBank.h"
@@ -379,10 +380,9 @@ TEST_F (StateTest, BrokenExtraPiecesFallBackOneByOne)
           [&] { EXPECT_EQ (processor.extraState().userWavePath, "wave.wav"); } },
     };
 
-    const auto& bank = wavetableBank();
     for (const auto& c : cases)
     {
-        const auto userTable = &bank.tableFor (bank.builtInCount());
+        const auto userTable = processor.userWavetable().withCurrent ([] (const Wavetable& t) { return &t; });
         auto broken = *good;
         c.breakIt (broken);
         restore (blobOf (broken));
@@ -390,7 +390,7 @@ TEST_F (StateTest, BrokenExtraPiecesFallBackOneByOne)
         c.check();
         // The rest of the sound is restored as saved, and no table was loaded.
         EXPECT_NEAR (plainValue (state, "flt_cutoff"), 900.0f, 0.05f);
-        EXPECT_EQ (&bank.tableFor (bank.builtInCount()), userTable);
+        EXPECT_EQ (processor.userWavetable().withCurrent ([] (const Wavetable& t) { return &t; }), userTable);
     }
 }
 
@@ -402,8 +402,7 @@ TEST_F (StateTest, AUserWavePathNamingAFileLoadsTheUserTable)
     xml->setAttribute ("userWave", wave.getFullPathName());
     restore (blobOf (*xml));
 
-    const auto& bank = wavetableBank();
-    EXPECT_EQ (bank.tableFor (bank.builtInCount()).name, "state wave");
+    EXPECT_EQ (processor.userWavetable().withCurrent ([] (const Wavetable& t) { return t.name; }), "state wave");
     EXPECT_EQ (processor.extraState().userWavePath, wave.getFullPathName());
 }
 

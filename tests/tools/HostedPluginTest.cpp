@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -92,6 +93,45 @@ std::map<juce::String, double> ownPlainValues (const juce::XmlElement& ownState)
     return values;
 }
 
+// Writes a uniform random value to every row, as a strict validator does: discrete rows mostly
+// land between their steps. Returns the values written, by row.
+std::vector<float> writeRandomValues (HostedPlugin& plugin, juce::Random& random)
+{
+    std::vector<float> written;
+    for (int i = 0; i < numParams; ++i)
+    {
+        written.push_back (random.nextFloat());
+        plugin.parameterFor (i)->setValue (written.back());
+    }
+    return written;
+}
+
+// What a host expects to read back after saving a value and restoring it: a discrete parameter
+// the nearest of its steps, exactly; any other the value itself, as closely as the plug-in's plain
+// float holds it. Where the mapping is steep (a power curve near its start) one float step of the
+// plain value spans a visible normalised distance.
+void expectReadsBackAsTheHostSnapsThem (HostedPlugin& plugin, const std::vector<float>& written)
+{
+    for (int i = 0; i < numParams; ++i)
+    {
+        const auto& row = paramSpecs()[(size_t) i];
+        const auto& parameter = *plugin.parameterFor (i);
+        const float value = written[(size_t) i];
+        if (parameter.isDiscrete())
+        {
+            const int lastStep = parameter.getNumSteps() - 1;
+            EXPECT_EQ (parameter.getValue(), (float) juce::roundToInt (value * (float) lastStep) / (float) lastStep)
+                << row.id << " written as " << value;
+        }
+        else
+        {
+            const float plain = fromNormalised (row, value);
+            const float floatStep = toNormalised (row, std::nextafter (plain, row.max)) - toNormalised (row, std::nextafter (plain, row.min));
+            EXPECT_NEAR (parameter.getValue(), value, floatStep + 1.0e-6f) << row.id;
+        }
+    }
+}
+
 void processOneBlock (juce::AudioPluginInstance& instance)
 {
     juce::AudioBuffer<float> buffer (2, 64);
@@ -141,7 +181,8 @@ TEST_F (Vst3Host, ListsTheTableParametersFirstUnderTheirHostNames)
     const std::pair<const char*, const char*> examples[] = {
         { "a_type", "A Type" },
         { "a_on", "A On" },
-        { "e4_attack", "Attack" },
+        { "a_mx_attack", "A Attack" },
+        { "e4_attack", "Env4 Attack" },
         { "hd_h_rate", "Hyper/Dim Hyper Rate" },
         { "ff_on", "FX Filter Filter FX On" },
     };
@@ -229,6 +270,59 @@ TEST_F (Vst3Host, StateRestoresEveryParameter)
         plugin->restoreState (state);
         expectAllRows (*plugin, true);
     }
+}
+
+// A host snaps, and draws automation in steps, only for parameters that tell it their steps.
+TEST_F (Vst3Host, SeesIntegerSwitchAndChoiceRowsAsDiscreteWithOneStepPerValue)
+{
+    for (int i = 0; i < numParams; ++i)
+    {
+        const auto& row = paramSpecs()[(size_t) i];
+        const auto& parameter = *plugin->parameterFor (i);
+        EXPECT_EQ (parameter.isDiscrete(), row.kind != ParamKind::continuous) << row.id;
+        if (row.kind != ParamKind::continuous)
+        {
+            EXPECT_EQ (parameter.getNumSteps(), (int) (row.max - row.min) + 1) << row.id;
+        }
+    }
+}
+
+TEST_F (Vst3Host, ReadsBackEveryRandomValueAfterARestore)
+{
+    juce::Random random (23);
+    const auto written = writeRandomValues (*plugin, random);
+    juce::MemoryBlock saved;
+    instance().getStateInformation (saved);
+
+    const auto fresh = loadBuiltPlugin (PluginFormatKind::vst3);
+    ASSERT_NE (fresh, nullptr);
+    fresh->restoreState (saved);
+    {
+        SCOPED_TRACE ("a fresh instance");
+        expectReadsBackAsTheHostSnapsThem (*fresh, written);
+    }
+
+    // Other values first, many of them between the steps of the saved ones.
+    writeRandomValues (*plugin, random);
+    plugin->restoreState (saved);
+    {
+        SCOPED_TRACE ("the same instance");
+        expectReadsBackAsTheHostSnapsThem (*plugin, written);
+    }
+}
+
+// The switch's restored value is the one 0.3 already stands for, so the plug-in's value tree sees
+// no change; the host must still read the step, not what it wrote.
+TEST_F (Vst3Host, ASwitchWrittenBetweenItsStepsReadsTheRestoredStep)
+{
+    auto& noiseDirect = parameter ("noise_direct");
+    ASSERT_EQ (noiseDirect.getValue(), 0.0f);
+    juce::MemoryBlock saved;
+    instance().getStateInformation (saved);
+
+    noiseDirect.setValueNotifyingHost (0.3f);
+    plugin->restoreState (saved);
+    EXPECT_EQ (noiseDirect.getValue(), 0.0f);
 }
 
 TEST_F (Vst3Host, FindsProgramsByNameIgnoringCase)

@@ -1,4 +1,5 @@
 #include "FreshTemporaryFolder.h"
+#include "wavetables/UserWavetable.h"
 #include "UiTestSupport.h"
 #include "params/ParamText.h"
 #include "ui/ValueEntry.h"
@@ -63,13 +64,13 @@ TEST_F (ValueEntryTest, ARefusedWavetableChangesNothing)
 
     const auto pathBefore = processor.extraState().userWavePath;
     const float tableBefore = plain (pid::a_table);
-    const auto userNameBefore = wavetableBank().tableFor (wavetableBank().builtInCount()).name;
+    const auto userNameBefore = processor.userWavetable().withCurrent ([] (const Wavetable& t) { return t.name; });
 
     EXPECT_FALSE (ui::importUserWavetable (ui, pid::a_table, notAudio));
     EXPECT_FALSE (ui::importUserWavetable (ui, pid::a_table, folder.getChildFile ("missing.wav")));
 
     EXPECT_EQ (processor.extraState().userWavePath, pathBefore);
     EXPECT_EQ (plain (pid::a_table), tableBefore);
-    EXPECT_EQ (wavetableBank().tableFor (wavetableBank().builtInCount()).name, userNameBefore);
+    EXPECT_EQ (processor.userWavetable().withCurrent ([] (const Wavetable& t) { return t.name; }), userNameBefore);
     folder.deleteRecursively();
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -15,25 +16,22 @@ constexpr double pi = 3.14159265358979323846;
 TEST (WavetableBank, TableForMapsEveryParameterValue)
 {
     auto& bank = wavetableBank();
+    const Wavetable user;
     EXPECT_EQ (bank.builtInCount(), 46);
-    EXPECT_EQ (&bank.tableFor (-3), &bank.tableFor (0));
     EXPECT_EQ (bank.tableFor (-3).name, "Basic Shapes");
     EXPECT_EQ (bank.tableFor (45).name, "Fat Sub");
-    EXPECT_EQ (&bank.tableFor (46), &bank.tableFor (63));
-    for (int i = 0; i < 46; ++i)
-        EXPECT_NE (&bank.tableFor (i), &bank.tableFor (46));
-}
 
-TEST (WavetableBank, StartsWithASineUserTable)
-{
-    const WavetableBank bank ({ wavetableBank().tableFor (0) });
-    const auto& user = bank.tableFor (bank.builtInCount());
-    EXPECT_EQ (user.name, "User");
-    EXPECT_EQ (user.category, 1);
-    ASSERT_EQ (user.frameCount, 2);
-    for (int frame = 0; frame < 2; ++frame)
-        for (int i = 0; i < 2048; ++i)
-            ASSERT_NEAR (user.level (frame, 0)[i], 0.98 * std::sin (2.0 * pi * i / 2048.0), 1e-6) << i;
+    const std::pair<int, const Wavetable*> cases[] = {
+        { -3, &bank.tableFor (0) }, { 0, &bank.tableFor (0) }, { 45, &bank.tableFor (45) }, { 46, &user }, { 63, &user },
+    };
+    for (const auto& [index, expected] : cases)
+        EXPECT_EQ (&bank.tableFor (index, user), expected) << index;
+    for (int i = 0; i < 46; ++i)
+        EXPECT_NE (&bank.tableFor (i, user), &user) << i;
+
+    // The bank alone serves built-in tables only: the user slot and above clamp to the last one.
+    EXPECT_EQ (&bank.tableFor (46), &bank.tableFor (45));
+    EXPECT_EQ (&bank.tableFor (63), &bank.tableFor (45));
 }
 
 // Each worker count builds all tables anew, so this also shows that the noisy tables come out

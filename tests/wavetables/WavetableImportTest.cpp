@@ -1,16 +1,14 @@
 #include "FreshTemporaryFolder.h"
 #include "WavetableTestSupport.h"
 
-#include "wavetables/WavetableBank.h"
+#include "wavetables/UserWavetable.h"
 #include "wavetables/WavetableImport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <thread>
 
 namespace
 {
@@ -96,7 +94,8 @@ protected:
 
     void TearDown() override { folder.deleteRecursively(); }
 
-    const Wavetable& user() const { return bank.tableFor (bank.builtInCount()); }
+    // Valid until the next import: these tests import on this thread only.
+    const Wavetable& user() const { return *userTable.withCurrent ([] (const Wavetable& table) { return &table; }); }
 
     juce::File writeAudio (const juce::String& fileName, const std::vector<std::vector<float>>& channels, int bits = 32)
     {
@@ -137,7 +136,7 @@ protected:
     }
 
     juce::File folder;
-    WavetableBank bank { { wavetableBank().tableFor (0) } };
+    UserWavetable userTable;
 };
 } // namespace
 
@@ -163,7 +162,7 @@ TEST_F (WavetableImport, CutsOrResamplesTheFileByItsLength)
         }
 
         const auto* before = &user();
-        const auto name = bank.importUserWavetable (file);
+        const auto name = userTable.importFile (file);
         if (c.frames == 0)
         {
             EXPECT_TRUE (name.isEmpty());
@@ -185,7 +184,7 @@ TEST_F (WavetableImport, UsesTheFirstChannelCycleByCycleAndNamesTheTableAfterThe
     left.insert (left.end(), third.begin(), third.end());
     const auto file = writeAudio ("pad.wav", { left, sineCycles (4096, 5) });
 
-    EXPECT_EQ (bank.importUserWavetable (file), "pad");
+    EXPECT_EQ (userTable.importFile (file), "pad");
     const auto& table = user();
     EXPECT_EQ (table.name, "pad");
     EXPECT_EQ (table.category, 1);
@@ -204,7 +203,7 @@ TEST_F (WavetableImport, ReadsAiffAndFlacLikeWav)
     {
         SCOPED_TRACE (name);
         const auto file = writeAudio (name, { sineCycles (3 * 2048 + 100, 2) }, 16);
-        EXPECT_EQ (bank.importUserWavetable (file), "cycles");
+        EXPECT_EQ (userTable.importFile (file), "cycles");
         ASSERT_EQ (user().frameCount, 3);
         EXPECT_NEAR (std::abs (measureHarmonics (user(), 2, 0)[2]), 0.98, 1e-3);
     }
@@ -213,7 +212,7 @@ TEST_F (WavetableImport, ReadsAiffAndFlacLikeWav)
 TEST_F (WavetableImport, RejectsWhatIsNotUsableAudioAndKeepsTheCurrentTable)
 {
     const auto good = writeAudio ("good.wav", { sineCycles (4096, 1) });
-    ASSERT_EQ (bank.importUserWavetable (good), "good");
+    ASSERT_EQ (userTable.importFile (good), "good");
     const auto* current = &user();
 
     juce::MemoryBlock noise (10000);
@@ -245,7 +244,7 @@ TEST_F (WavetableImport, RejectsWhatIsNotUsableAudioAndKeepsTheCurrentTable)
     for (const auto& [description, makeFile] : cases)
     {
         SCOPED_TRACE (description);
-        EXPECT_TRUE (bank.importUserWavetable (makeFile()).isEmpty());
+        EXPECT_TRUE (userTable.importFile (makeFile()).isEmpty());
         EXPECT_EQ (&user(), current);
         EXPECT_EQ (user().name, "good");
     }
@@ -265,7 +264,7 @@ TEST_F (WavetableImport, ReadsOnlyTheStartOfAHugeFile)
     EXPECT_EQ (readSourceFrames (*reader).size(), 64u);
     EXPECT_LT (bytesRead, 131072 * 2 + 65536);
 
-    EXPECT_EQ (bank.importUserWavetable (file), "huge");
+    EXPECT_EQ (userTable.importFile (file), "huge");
     EXPECT_EQ (user().frameCount, 64);
 }
 
@@ -274,43 +273,7 @@ TEST_F (WavetableImport, NonFiniteSamplesBecomeSilence)
     auto samples = sineCycles (4096, 1);
     samples[10] = std::numeric_limits<float>::quiet_NaN();
     samples[3000] = std::numeric_limits<float>::infinity();
-    ASSERT_EQ (bank.importUserWavetable (writeAudio ("damaged.wav", { samples })), "damaged");
+    ASSERT_EQ (userTable.importFile (writeAudio ("damaged.wav", { samples })), "damaged");
     EXPECT_TRUE (std::all_of (user().samples.begin(), user().samples.end(), [] (float s) { return std::isfinite (s); }));
     EXPECT_NEAR (levelPeak (user(), 0, 0), 0.98f, 1e-6f);
-}
-
-// Readers hold on to the table they took while imports replace it; none of them may see a table
-// disappear.
-TEST_F (WavetableImport, EarlierTablesStayValidWhileImportsPublish)
-{
-    const auto* initial = &user();
-    const auto initialSamples = initial->samples;
-
-    std::atomic<bool> importing { true };
-    std::atomic<int> badReads { 0 };
-    std::thread reader ([&]
-    {
-        std::array<float, 64> display;
-        while (importing)
-        {
-            const auto& table = bank.tableFor (63);
-            bank.renderDisplay (63, 0.5f, display.data(), (int) display.size());
-            const bool inRange = std::all_of (display.begin(), display.end(), [] (float s) { return std::abs (s) <= 0.98f + 1e-6f; });
-            if (table.frameCount < 2 || ! inRange)
-                ++badReads;
-        }
-    });
-
-    for (int i = 0; i < 8; ++i)
-    {
-        const auto file = writeAudio ("take" + juce::String (i) + ".wav", { sineCycles (2048 * (i + 2), i + 1) });
-        EXPECT_EQ (bank.importUserWavetable (file), file.getFileNameWithoutExtension());
-    }
-    importing = false;
-    reader.join();
-
-    EXPECT_EQ (badReads.load(), 0);
-    EXPECT_EQ (user().name, "take7");
-    EXPECT_EQ (initial->name, "User");
-    EXPECT_EQ (initial->samples, initialSamples);
 }

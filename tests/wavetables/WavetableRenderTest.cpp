@@ -1,5 +1,6 @@
 #include "WavetableTestSupport.h"
 
+#include "wavetables/UserWavetable.h"
 #include "wavetables/WavetableBank.h"
 #include "wavetables/WavetableBuilder.h"
 
@@ -119,8 +120,9 @@ std::vector<const Wavetable*> everyTable()
 {
     auto& bank = wavetableBank();
     std::vector<const Wavetable*> tables;
-    for (int i = 0; i <= bank.builtInCount(); ++i)
+    for (int i = 0; i < bank.builtInCount(); ++i)
         tables.push_back (&bank.tableFor (i));
+    tables.push_back (&initialUserTable());
     return tables;
 }
 } // namespace
