@@ -55,3 +55,25 @@ static void processorCreationAfterTheFirst (benchmark::State& state)
     }
 }
 BENCHMARK (processorCreationAfterTheFirst)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+// An idle instance: no notes, every effect off, 512-sample blocks at 48 kHz, after a second of
+// blocks so that nothing is still settling.
+static void idleBlockCost (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ZindoAudioProcessor processor;
+    constexpr int blockSize = 512;
+    processor.prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 100; ++block)
+        processor.processBlock (buffer, midi);
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+BENCHMARK (idleBlockCost);

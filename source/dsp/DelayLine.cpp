@@ -1,6 +1,7 @@
 #include "DelayLine.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace dsp
 {
@@ -9,14 +10,20 @@ void DelayLine::allocate (int requestedLength)
     int length = 4;
     while (length < requestedLength)
         length <<= 1;
-    buffer.assign ((size_t) (length + guardLength), 0.0f);
+    // A host that prepares again at the same rate gets the same line, cleared.
+    if (buffer.size() != (size_t) (length + guardLength))
+        buffer.assign ((size_t) (length + guardLength), 0.0f);
+    else
+        clear();
     mask = length - 1;
     writeIndex = 0;
 }
 
 void DelayLine::clear()
 {
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    // memset rather than a loop: lines hold seconds of audio, and a fill loop is what the
+    // instrumented test builds spend their time on.
+    std::memset (buffer.data(), 0, buffer.size() * sizeof (float));
     writeIndex = 0;
 }
 

@@ -16,10 +16,25 @@ void MasterGain::prepare (double sampleRate, float initialGain)
 
 void MasterGain::process (float* left, float* right, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    for (; i < numSamples && smoother.isSmoothing(); ++i)
     {
         const float g = smoother.getNextValue();
         left[i] *= g;
         right[i] *= g;
     }
+    // Past the ramp every value is the target: one gain for the rest, in a loop that vectorises.
+    const float g = smoother.getTargetValue();
+    for (; i < numSamples; ++i)
+    {
+        left[i] *= g;
+        right[i] *= g;
+    }
+}
+
+void MasterGain::passSilence (int numSamples)
+{
+    // Linear steps are added one by one, so no short cut lands on the same values to the bit.
+    for (int i = 0; i < numSamples && smoother.isSmoothing(); ++i)
+        smoother.getNextValue();
 }

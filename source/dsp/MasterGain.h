@@ -15,6 +15,10 @@ public:
     void setTarget (float gain) { smoother.setTargetValue (gain); }
     void process (float* left, float* right, int numSamples);
 
+    // Stands in for process() on a run of zeros, which any gain leaves as they are: only a ramp in
+    // progress moves on, step by step as process() would move it.
+    void passSilence (int numSamples);
+
     float getCurrentValue() const { return smoother.getCurrentValue(); }
 
 private:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace
 {
@@ -225,6 +226,33 @@ void updateCoefficients (const ModalOscState& state, ModalBody& body)
     }
 }
 
+// Aims each mode's strike phasor before a strike begins. The strike is a smooth pulse of width w,
+// l_k ~ k e^(-k/w) for k = 1, 2, ...; a mode p = c + j s pushed by l_k along a phasor that starts
+// at d and turns with p rings as d p^(n-1) L_n (L the pulse's running sum), and the sum of its
+// samples is a positive multiple of d / ((1 - q)^2 (1 - p)) with q = p e^(-1/w). The angle of d
+// that makes this imaginary leaves the mode's x without DC, whatever its frequency and the width.
+// The length of d is the pulse's spectrum at the mode relative to DC, so a soft strike still
+// gives the high modes less than a hard one, as the pulse itself did.
+void aimStrike (ModalBody& body)
+{
+    const float fall = std::exp (-1.0f / body.strikeWidth);
+    for (size_t k = 0; k < 2; ++k)
+    {
+        ModalBank& bank = body.banks[k];
+        for (size_t m = 0; m < (size_t) modes; ++m)
+        {
+            const std::complex<float> p (bank.c[m], bank.s[m]);
+            const std::complex<float> q = p * fall;
+            const float angle = 0.5f * pi + 2.0f * std::arg (1.0f - q) + std::arg (1.0f - p);
+            const float spectrum = (1.0f - fall) * (1.0f - fall) / std::norm (1.0f - q);
+            // Of the two angles that leave no DC, the one that starts the mode with a rise.
+            const float sign = std::cos (angle) < 0.0f ? -1.0f : 1.0f;
+            bank.strikeX[m] = sign * spectrum * std::cos (angle);
+            bank.strikeY[m] = sign * spectrum * std::sin (angle);
+        }
+    }
+}
+
 // Every 32 samples: slow random drift, body frequencies and pans, tables every 8th time, coefficients.
 void tick (ModalOscState& state, const ModalSettings& settings, int bodies)
 {
@@ -254,6 +282,8 @@ void tick (ModalOscState& state, const ModalSettings& settings, int bodies)
         if (state.tableCounter == 0)
             updateTable (state, body, settings);
         updateCoefficients (state, body);
+        if (body.strikeCounter == 0 && body.strikeLength > 0)
+            aimStrike (body);
     }
     state.tableCounter = (state.tableCounter + 1) % ticksPerTable;
 }
@@ -313,11 +343,13 @@ void continuousExcitation (ModalOscState& state, ModalBody& body, const ModalSet
     }
 }
 
-// The modes of one bank for n samples. Each sample's x values are added in four lanes into
-// partial, so the per-sample work stays in vectors; the caller adds the lanes.
+// The modes of one bank for n samples. A bow or breath drives x directly; a strike drives each
+// mode along its turning phasor. Each sample's x values are added in four lanes into partial, so
+// the per-sample work stays in vectors; the caller adds the lanes.
+template <bool struck>
 void runBank (ModalBank& bank, const float* drive, const float* noise, float (*partial)[4], int n)
 {
-    alignas (32) float x[modes], y[modes], c[modes], s[modes], g[modes], q[modes];
+    alignas (32) float x[modes], y[modes], c[modes], s[modes], g[modes], q[modes], px[modes], py[modes];
     for (int m = 0; m < modes; ++m)
     {
         x[m] = bank.x[(size_t) m];
@@ -326,6 +358,8 @@ void runBank (ModalBank& bank, const float* drive, const float* noise, float (*p
         s[m] = bank.s[(size_t) m];
         g[m] = bank.exciterGain[(size_t) m];
         q[m] = bank.noiseGain[(size_t) m];
+        px[m] = bank.strikeX[(size_t) m];
+        py[m] = bank.strikeY[(size_t) m];
     }
     for (int i = 0; i < n; ++i)
     {
@@ -334,8 +368,19 @@ void runBank (ModalBank& bank, const float* drive, const float* noise, float (*p
         alignas (32) float next[modes];
         for (int m = 0; m < modes; ++m)
         {
-            next[m] = c[m] * x[m] - s[m] * y[m] + l * g[m] + e * q[m];
-            y[m] = s[m] * x[m] + c[m] * y[m];
+            if constexpr (struck)
+            {
+                next[m] = c[m] * x[m] - s[m] * y[m] + l * g[m] * px[m] + e * q[m];
+                y[m] = s[m] * x[m] + c[m] * y[m] + l * g[m] * py[m];
+                const float turned = c[m] * px[m] - s[m] * py[m];
+                py[m] = s[m] * px[m] + c[m] * py[m];
+                px[m] = turned;
+            }
+            else
+            {
+                next[m] = c[m] * x[m] - s[m] * y[m] + l * g[m] + e * q[m];
+                y[m] = s[m] * x[m] + c[m] * y[m];
+            }
             x[m] = next[m];
         }
         for (int lane = 0; lane < 4; ++lane)
@@ -345,6 +390,8 @@ void runBank (ModalBank& bank, const float* drive, const float* noise, float (*p
     {
         bank.x[(size_t) m] = x[m];
         bank.y[(size_t) m] = y[m];
+        bank.strikeX[(size_t) m] = px[m];
+        bank.strikeY[(size_t) m] = py[m];
     }
 }
 
@@ -372,13 +419,19 @@ void runResonator (ModalOscState& state, const ModalSettings& settings, float* l
         ModalBody& body = state.bodies[(size_t) b];
         float drive[tickLength] {}, noise[tickLength] {};
         alignas (32) float partial[tickLength][4] {};
+        const bool striking = ! continuous && body.strikeCounter < body.strikeLength;
         if (continuous)
             continuousExcitation (state, body, settings, envelope, drive, noise, n);
         else
             strikeExcitation (body, state.level, drive, noise, n);
         for (size_t k = 0; k < 2; ++k)
             if (body.bankEnabled[k])
-                runBank (body.banks[k], drive, noise, partial, n);
+            {
+                if (striking)
+                    runBank<true> (body.banks[k], drive, noise, partial, n);
+                else
+                    runBank<false> (body.banks[k], drive, noise, partial, n);
+            }
         const float gl = bodyScale * body.leftGain;
         const float gr = bodyScale * body.rightGain;
         for (int i = 0; i < n; ++i)

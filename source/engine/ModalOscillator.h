@@ -37,6 +37,9 @@ struct ModalSettings
 ModalSettings modalSettingsFromBlock (const float* block, float basePitch);
 
 // Sixteen modes as separate arrays, so the per-sample rotation runs across the modes in vectors.
+// A strike pushes each mode along (strikeX, strikeY), a phasor that turns with the mode, so the
+// mode takes the strike's energy at its own frequency only; the phasor's length is the strike's
+// spectrum there, and its starting angle leaves the mode's ring without DC.
 struct ModalBank
 {
     static constexpr int modes = 16;
@@ -47,6 +50,8 @@ struct ModalBank
     alignas (32) std::array<float, modes> s {};
     alignas (32) std::array<float, modes> exciterGain {};
     alignas (32) std::array<float, modes> noiseGain {};
+    alignas (32) std::array<float, modes> strikeX {};
+    alignas (32) std::array<float, modes> strikeY {};
 };
 
 // One resonating body: bank 0 carries the lower material of the morph, bank 1 the upper.

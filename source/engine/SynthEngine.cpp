@@ -50,9 +50,32 @@ void SynthEngine::prepare (double rate)
 
 void SynthEngine::startVoice (Voice& v, int note, float velocity, bool retrigger, float glideFrom, const BlockContext& ctx)
 {
+    if (retrigger && v.active && ! v.kill)
+        handOverToSpare (v);
     v.start (note, velocity, retrigger, glideFrom, ctx);
     v.serial = ++serialCounter;
     lastNote = (float) note;
+}
+
+void SynthEngine::handOverToSpare (Voice& v)
+{
+    // A retrigger redraws the oscillators' phases, so that every attack starts alike; cutting
+    // from the old waveform to the new one would click. The old sound goes on in a free voice
+    // and fades out with the kill fade while the restarted voice fades in by the same factor.
+    // The free voice keeps its own identity and random generator for the notes it plays later.
+    for (auto& spare : voices)
+    {
+        if (spare.active || &spare == &v)
+            continue;
+        const auto ownRandom = spare.random;
+        const auto ownId = spare.id;
+        spare = v;
+        spare.random = ownRandom;
+        spare.id = ownId;
+        spare.kill = true;
+        v.fadeInRemaining = 1.0f;
+        return;
+    }
 }
 
 Voice& SynthEngine::chooseVoiceForPoly (const BlockContext& ctx)

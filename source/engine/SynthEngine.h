@@ -60,6 +60,7 @@ public:
 private:
     void startVoice (Voice& v, int note, float velocity, bool retrigger, float glideFrom, const BlockContext& ctx);
     Voice& chooseVoiceForPoly (const BlockContext& ctx);
+    void handOverToSpare (Voice& v);
     void queueNoteEvent (int note, float velocity, bool on);
     void removeFromStack (int note);
     void publishDisplay();

@@ -79,6 +79,7 @@ void Voice::reset()
 {
     active = gate = kill = false;
     fade = 1.0f;
+    fadeInRemaining = 0.0f;
     for (auto& e : envelopes)
         e = EnvelopeState {};
     amplitude = StepLevel::fromSilence();
@@ -437,15 +438,21 @@ void Voice::cutStep()
 
 namespace
 {
-template <bool direct, bool filtered, bool killing>
+template <bool direct, bool filtered, bool fading>
 void addAmplified (const VoiceBuses& buses, float* left, float* right, int n, const LevelRamp& ramp, float& fade,
-                   float killDecay)
+                   float& fadeInRemaining, float killDecay, bool killing)
 {
     for (int i = 0; i < n; ++i)
     {
-        const float amplitude = ramp.at (i);
-        if constexpr (killing)
-            fade *= killDecay;
+        float amplitude = ramp.at (i);
+        if constexpr (fading)
+        {
+            // A killed voice fades out; a retriggered one fades in by the same factor.
+            if (killing)
+                fade *= killDecay;
+            fadeInRemaining *= killDecay;
+            amplitude *= fade * (1.0f - fadeInRemaining);
+        }
         float l, r;
         if constexpr (direct && filtered)
         {
@@ -462,19 +469,19 @@ void addAmplified (const VoiceBuses& buses, float* left, float* right, int n, co
             l = buses.filterLeft[(size_t) i];
             r = buses.filterRight[(size_t) i];
         }
-        left[i] += l * amplitude * fade;
-        right[i] += r * amplitude * fade;
+        left[i] += l * amplitude;
+        right[i] += r * amplitude;
     }
 }
 
 template <bool direct, bool filtered>
 void addAmplified (const VoiceBuses& buses, float* left, float* right, int n, const LevelRamp& ramp, float& fade,
-                   float killDecay, bool killing)
+                   float& fadeInRemaining, float killDecay, bool killing)
 {
-    if (killing)
-        addAmplified<direct, filtered, true> (buses, left, right, n, ramp, fade, killDecay);
+    if (killing || fadeInRemaining > 0.0f)
+        addAmplified<direct, filtered, true> (buses, left, right, n, ramp, fade, fadeInRemaining, killDecay, killing);
     else
-        addAmplified<direct, filtered, false> (buses, left, right, n, ramp, fade, killDecay);
+        addAmplified<direct, filtered, false> (buses, left, right, n, ramp, fade, fadeInRemaining, killDecay, killing);
 }
 } // namespace
 
@@ -486,15 +493,18 @@ void Voice::mixBuses (VoiceBuses& buses, float* left, float* right, int n)
     if (! buses.directBusUsed && ! buses.filterBusUsed)
         buses.bus (true);
     if (buses.directBusUsed && buses.filterBusUsed)
-        addAmplified<true, true> (buses, left, right, n, ramp, fade, killDecay, kill);
+        addAmplified<true, true> (buses, left, right, n, ramp, fade, fadeInRemaining, killDecay, kill);
     else if (buses.directBusUsed)
-        addAmplified<true, false> (buses, left, right, n, ramp, fade, killDecay, kill);
+        addAmplified<true, false> (buses, left, right, n, ramp, fade, fadeInRemaining, killDecay, kill);
     else
-        addAmplified<false, true> (buses, left, right, n, ramp, fade, killDecay, kill);
+        addAmplified<false, true> (buses, left, right, n, ramp, fade, fadeInRemaining, killDecay, kill);
 
     stepDone += n;
     if (stepDone < stepLength)
         return;
+    // About 14 ms after a retrigger the rest of the fade-in is below -120 dB.
+    if (fadeInRemaining < 1.0e-6f)
+        fadeInRemaining = 0.0f;
     if ((kill && fade < 0.001f) || (envelopes[0].stage == EnvelopeStage::idle && ! buses.modalSounding))
         reset();
 }

@@ -194,6 +194,9 @@ struct alignas (32) Voice
     float fade = 1.0f;
     // Per-sample factor of the kill fade, a 1 ms time constant at the sample rate.
     float killDecay = 0.97938f;
+    // What is left of the fade-in after a retrigger of a sounding voice: its old sound fades out
+    // on a spare voice with the kill fade while this one fades in, so the two always sum to one.
+    float fadeInRemaining = 0.0f;
     std::array<EnvelopeState, 4> envelopes {};
     std::array<float, ModSource::count> sources {};
     std::array<LfoState, 4> lfos {};

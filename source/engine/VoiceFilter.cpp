@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 namespace
@@ -666,8 +667,9 @@ void reset (FilterState& state)
         stages.fill (0.0f);
     for (auto& stages : state.phaser)
         stages.fill (0.0f);
-    for (auto& line : state.delay)
-        line.fill (0.0f);
+    // Two lines of 4096 samples per voice: memset, which costs far less than a fill loop in the
+    // instrumented test builds.
+    std::memset (state.delay.data(), 0, sizeof (state.delay));
     state.writeIndex = 0;
     state.fat.fill (0.0f);
     state.ladderFeedback.fill (0.0f);

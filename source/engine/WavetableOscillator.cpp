@@ -1,5 +1,6 @@
 #include "WavetableOscillator.h"
 
+#include "dsp/DspPrimitives.h"
 #include "dsp/LaneMath.h"
 #include "wavetables/Wavetable.h"
 
@@ -479,6 +480,24 @@ void renderPlainCopy (WavetableOscState& state, const Wavetable& table, const Wa
         rampedLevel (std::false_type {});
 }
 
+// y[i] = x[i] - x[i-1] + r y[i-1] with its corner at 5 Hz: below 20 Hz it takes off less than
+// 0.3 dB, and a DC step dies away within about 0.1 s.
+void removeDc (DcBlocker& blocker, int channel, float* samples, int n, float sampleRate)
+{
+    const float r = 1.0f - 31.415927f / sampleRate;
+    float x1 = blocker.lastInput[(size_t) channel];
+    float y1 = blocker.lastOutput[(size_t) channel];
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = samples[i];
+        y1 = x - x1 + r * y1;
+        x1 = x;
+        samples[i] = y1;
+    }
+    blocker.lastInput[(size_t) channel] = x1;
+    blocker.lastOutput[(size_t) channel] = dsp::zeroIfTiny (y1);
+}
+
 // Spread position, gain and pan of every copy, and the normalisation, for new unison settings.
 void updateSpread (UnisonSpread& spread, const WavetableOscSettings& s, int unison)
 {
@@ -549,6 +568,7 @@ void render (WavetableOscState& state, const Wavetable& table, const SampleRamps
 
 void resetOscillator (WavetableOscState& state)
 {
+    state.dcBlocker = {};
     state.phases.fill (0.0f);
     state.randomDraws.fill (0.0f);
     state.started = false;
@@ -749,13 +769,18 @@ void renderWavetableOscillator (WavetableOscState& state, const Wavetable& table
         default: render<16> (state, table, ramps, twoFrames, topHarmonic, s, unison, sumLeft, sumRight, n); break;
     }
 
+    // The mono output carries no level, so a silent oscillator still modulates the other one.
+    if (monoOut != nullptr)
+        for (int j = 0; j < n; ++j)
+            monoOut[j] = norm * (0.5f * (sumLeft[j] + sumRight[j]));
+    if (s.warp1Mode != WarpMode::off || s.warp2Mode != WarpMode::off)
+    {
+        removeDc (state.dcBlocker, 0, sumLeft, n, state.sampleRate);
+        removeDc (state.dcBlocker, 1, sumRight, n, state.sampleRate);
+    }
     for (int j = 0; j < n; ++j)
     {
         left[j] += sumLeft[j] * ramps.level[j];
         right[j] += sumRight[j] * ramps.level[j];
     }
-    // The mono output carries no level, so a silent oscillator still modulates the other one.
-    if (monoOut != nullptr)
-        for (int j = 0; j < n; ++j)
-            monoOut[j] = norm * (0.5f * (sumLeft[j] + sumRight[j]));
 }

@@ -74,6 +74,14 @@ struct PlainReading
     int32_t level = 0;
 };
 
+// A one-pole high-pass far below hearing, per channel: the warps bend and cut the waveform
+// unevenly, which leaves a DC offset that would eat headroom and thump at note boundaries.
+struct DcBlocker
+{
+    std::array<float, 2> lastInput {};
+    std::array<float, 2> lastOutput {};
+};
+
 struct WavetableOscState
 {
     static constexpr int maxUnison = UnisonSpread::maxUnison;
@@ -89,6 +97,7 @@ struct WavetableOscState
     bool started = false;
     UnisonSpread spread {};
     PlainReading plainReading {};
+    DcBlocker dcBlocker {};
 };
 
 void resetOscillator (WavetableOscState& state);

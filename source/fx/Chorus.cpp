@@ -20,6 +20,11 @@ constexpr int delayRow = pid::ch_delay;
 constexpr int feedbackRow = pid::ch_fb;
 constexpr int lowPassRow = pid::ch_lpf;
 constexpr int mixRow = pid::ch_mix;
+
+float phaseIncrement (const float* params, float sampleRate)
+{
+    return params[rateRow] / sampleRate;
+}
 } // namespace
 
 Chorus::Chorus() : SwitchedEffect (pid::ch_on) {}
@@ -36,6 +41,7 @@ void Chorus::reset()
 {
     lineL.clear();
     lineR.clear();
+    silentWrites.reset();
     lpStateL = lpStateR = 0.0f;
     phase = 0.0f;
 }
@@ -51,7 +57,7 @@ void Chorus::process (float* left, float* right, int numSamples, const EffectCon
     const float mix = params[mixRow];
     const float wetGain = 0.5f * mix;
     const float dryGain = 1.0f - 0.5f * mix;
-    const float increment = params[rateRow] / sr;
+    const float increment = phaseIncrement (params, sr);
 
     // The taps are read before the write, so the input reaches them d + 1 samples late. A chunk
     // takes all its taps before it writes, which is exact while every tap reaches back beyond the
@@ -72,9 +78,7 @@ void Chorus::process (float* left, float* right, int numSamples, const EffectCon
         {
             const float rightPhase = phase + 0.25f;
             taps[(size_t) n] = { phase, 0.5f + phase, rightPhase, 0.5f + rightPhase };
-            phase += increment;
-            if (phase >= 1.0f)
-                phase -= 1.0f;
+            phase = advancePhase (phase, increment);
         }
         for (int n = 0; n < count; ++n)
             for (size_t v = 0; v < 4; ++v)
@@ -99,9 +103,20 @@ void Chorus::process (float* left, float* right, int numSamples, const EffectCon
         lpStateL = wL, lpStateR = wR;
         lineL.writeBlock (writtenL.data(), count);
         lineR.writeBlock (writtenR.data(), count);
+        silentWrites.wrote (count, std::max (lastSound (writtenL.data(), count), lastSound (writtenR.data(), count)));
     }
 
     flushInaudible (lpStateL);
     flushInaudible (lpStateR);
+}
+
+bool Chorus::holdsSilence (const EffectContext&) const
+{
+    return silentWrites.cover (lineL.size()) && lpStateL == 0.0f && lpStateR == 0.0f;
+}
+
+void Chorus::passSilence (int numSamples, const EffectContext& context)
+{
+    phase = phaseAfter (phase, phaseIncrement (context.params, sampleRate), numSamples);
 }
 } // namespace fx

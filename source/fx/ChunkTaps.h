@@ -15,6 +15,22 @@ constexpr int maxChunkLength = 64;
 template <std::size_t tapsPerSample>
 using ChunkValues = std::array<std::array<float, tapsPerSample>, maxChunkLength>;
 
+// An LFO phase in [0, 1) one sample on.
+inline float advancePhase (float phase, float increment)
+{
+    phase += increment;
+    return phase >= 1.0f ? phase - 1.0f : phase;
+}
+
+// The phase `count` samples on, stepped sample by sample as the effects step it while they run,
+// so passing silence leaves the phase where processing would, to the bit.
+inline float phaseAfter (float phase, float increment, int count)
+{
+    for (int n = 0; n < count; ++n)
+        phase = advancePhase (phase, increment);
+    return phase;
+}
+
 // The LFO phases of a stereo sweep for each sample of a chunk: left at the running phase, right
 // ahead by the stereo offset (unwrapped; the sine reads whole cycles). Advances the running phase.
 inline void fillStereoPhases (ChunkValues<2>& values, int count, float& phase, float rightOffset, float increment)
@@ -22,9 +38,7 @@ inline void fillStereoPhases (ChunkValues<2>& values, int count, float& phase, f
     for (int n = 0; n < count; ++n)
     {
         values[(size_t) n] = { phase, phase + rightOffset };
-        phase += increment;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        phase = advancePhase (phase, increment);
     }
 }
 

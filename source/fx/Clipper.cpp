@@ -84,4 +84,13 @@ void Clipper::process (float* left, float* right, int numSamples, const EffectCo
         right[i] = xR + (mR * ceiling - xR) * mix;
     }
 }
+
+// Silence driven is silence, so the previous samples are all the clipper carries.
+bool Clipper::holdsSilence (const EffectContext&) const
+{
+    return previousDriven[0] == 0.0f && previousDriven[1] == 0.0f;
+}
+
+// Nothing moves on without sound.
+void Clipper::passSilence (int, const EffectContext&) {}
 } // namespace fx

@@ -54,4 +54,16 @@ void Compressor::process (float* left, float* right, int numSamples, const Effec
         }
     }
 }
+
+// Only the detector carries anything from call to call, and any gain times silence is silence.
+bool Compressor::holdsSilence (const EffectContext&) const
+{
+    return true;
+}
+
+void Compressor::passSilence (int numSamples, const EffectContext& context)
+{
+    const float* p = context.params;
+    followSteadyLevel (&detector, 1, silenceLevelDb(), detectorTiming (p[attackRow], p[releaseRow], sampleRate), numSamples);
+}
 } // namespace fx

@@ -33,6 +33,21 @@ inline double delaySamples (float ms, float sampleRate)
 {
     return std::clamp ((double) ms * sampleRate / 1000.0, 1.0, maxDelaySeconds * (double) sampleRate);
 }
+
+// Fraction of the way a smoothed time moves towards its target per sample: about 50 ms.
+double glideStep (float sampleRate)
+{
+    return -std::expm1 (-1.0 / (0.05 * (double) sampleRate));
+}
+
+// One sample of a time's glide. Rounding stops an exponential glide some thousand units in the
+// last place short of its target, where a step no longer moves it; there it lands on the target,
+// so a glide ends and the cheap arrived path takes over.
+void glideTowards (double& time, double target, double step)
+{
+    const double next = time + (target - time) * step;
+    time = next == time ? target : next;
+}
 } // namespace
 
 // Sized for the starting rate of 48 kHz, so the effect works even before the host prepares it.
@@ -53,14 +68,14 @@ void Delay::reset()
 {
     lineL.clear();
     lineR.clear();
+    silentWrites.reset();
     hpL = hpR = lpL = lpR = 0.0f;
     timeL = timeR = -1.0;
 }
 
-void Delay::process (float* left, float* right, int numSamples, const EffectContext& context)
+std::array<double, 2> Delay::startGlides (const EffectContext& context)
 {
     const float* p = context.params;
-
     float msL = p[timeLRow], msR = p[timeRRow];
     if (p[syncRow] >= 0.5f)
     {
@@ -74,8 +89,14 @@ void Delay::process (float* left, float* right, int numSamples, const EffectCont
         timeL = targetL;
     if (timeR < 0.0)
         timeR = targetR;
+    return { targetL, targetR };
+}
 
-    const double glide = -std::expm1 (-1.0 / (0.05 * (double) sampleRate));
+void Delay::process (float* left, float* right, int numSamples, const EffectContext& context)
+{
+    const float* p = context.params;
+    const auto [targetL, targetR] = startGlides (context);
+    const double glide = glideStep (sampleRate);
     const float cHighPass = dsp::onePoleCoefficient (p[highPassRow], sampleRate);
     const float cLowPass = dsp::onePoleCoefficient (p[lowPassRow], sampleRate);
     const float feedback = p[feedbackRow];
@@ -104,8 +125,8 @@ void Delay::process (float* left, float* right, int numSamples, const EffectCont
         {
             for (int n = 0; n < count; ++n)
             {
-                timeL += (targetL - timeL) * glide;
-                timeR += (targetR - timeR) * glide;
+                glideTowards (timeL, targetL, glide);
+                glideTowards (timeR, targetR, glide);
                 echoes[(size_t) n] = { std::max ((float) timeL, 1.0f), std::max ((float) timeR, 1.0f) };
             }
         }
@@ -139,6 +160,23 @@ void Delay::process (float* left, float* right, int numSamples, const EffectCont
         hpL = highPassL, hpR = highPassR, lpL = lowPassL, lpR = lowPassR;
         lineL.writeBlock (writtenL.data(), count);
         lineR.writeBlock (writtenR.data(), count);
+        silentWrites.wrote (count, std::max (lastSound (writtenL.data(), count), lastSound (writtenR.data(), count)));
+    }
+}
+
+bool Delay::holdsSilence (const EffectContext&) const
+{
+    return silentWrites.cover (lineL.size()) && hpL == 0.0f && hpR == 0.0f && lpL == 0.0f && lpR == 0.0f;
+}
+
+void Delay::passSilence (int numSamples, const EffectContext& context)
+{
+    const auto [targetL, targetR] = startGlides (context);
+    const double glide = glideStep (sampleRate);
+    for (int n = 0; n < numSamples && (timeL != targetL || timeR != targetR); ++n)
+    {
+        glideTowards (timeL, targetL, glide);
+        glideTowards (timeR, targetR, glide);
     }
 }
 } // namespace fx

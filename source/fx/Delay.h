@@ -1,7 +1,10 @@
 #pragma once
 
 #include "dsp/DelayLine.h"
+#include "Silence.h"
 #include "SwitchedEffect.h"
+
+#include <array>
 
 namespace fx
 {
@@ -16,9 +19,15 @@ public:
     void prepare (double sampleRate) override;
     void reset() override;
     void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+    bool holdsSilence (const EffectContext& context) const override;
+    void passSilence (int numSamples, const EffectContext& context) override;
 
 private:
+    // The targets of the smoothed times for a call; the first call after a reset starts on them.
+    std::array<double, 2> startGlides (const EffectContext& context);
+
     dsp::DelayLine lineL, lineR;
+    SilentWrites silentWrites;
 
     // Smoothed times in samples, -1 until the first block after a reset. Kept in double: a float
     // glide towards a time near 3 s stalls up to hundreds of samples short of its target.

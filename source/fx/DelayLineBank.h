@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstddef>
 #include <vector>
 
@@ -19,14 +20,18 @@ public:
         int length = 4;
         while (length < requestedLength)
             length <<= 1;
-        buffer.assign ((size_t) ((length + guardLength) * numLines), 0.0f);
+        // A host that prepares again at the same rate gets the same lines, cleared.
+        if (buffer.size() != (size_t) ((length + guardLength) * numLines))
+            buffer.assign ((size_t) ((length + guardLength) * numLines), 0.0f);
+        else
+            clear();
         mask = length - 1;
         writeIndex = 0;
     }
 
     void clear()
     {
-        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        std::memset (buffer.data(), 0, buffer.size() * sizeof (float));
         writeIndex = 0;
     }
 

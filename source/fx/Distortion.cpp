@@ -29,18 +29,23 @@ void Distortion::reset()
     channels = {};
 }
 
+bool Distortion::Channel::holdEnds (const Shaping& s)
+{
+    holdCounter += 1.0f;
+    if (holdCounter < s.holdLength)
+        return false;
+    holdCounter -= s.holdLength;
+    return true;
+}
+
 float Distortion::Channel::process (float x, const Shaping& s)
 {
     float u = s.preFilter ? filter.process (x) : x;
 
     if (s.mode == DistortionMode::downsample)
     {
-        holdCounter += 1.0f;
-        if (holdCounter >= s.holdLength)
-        {
-            holdCounter -= s.holdLength;
+        if (holdEnds (s))
             heldValue = s.heldGain * u;
-        }
         u = heldValue;
     }
     else
@@ -58,9 +63,16 @@ float Distortion::Channel::process (float x, const Shaping& s)
     return x + (y - x) * s.mix;
 }
 
-void Distortion::process (float* left, float* right, int numSamples, const EffectContext& context)
+// A filter left out keeps its state untouched, and a held value counts only while Downsample holds it.
+bool Distortion::Channel::holdsSilence (const Shaping& s) const
 {
-    const float* p = context.params;
+    const bool filterSilent = ! (s.preFilter || s.postFilter) || (filter.z1 == 0.0f && filter.z2 == 0.0f);
+    const bool holdSilent = s.mode != DistortionMode::downsample || heldValue == 0.0f;
+    return filterSilent && holdSilent && dcPreviousInput == 0.0f && dcPreviousOutput == 0.0f;
+}
+
+inline Distortion::Shaping Distortion::shapingFor (const float* p)
+{
     const int filter = std::clamp ((int) p[filterRow], 0, 3);
     const bool post = p[postRow] >= 0.5f;
     const float drive = p[driveRow];
@@ -74,6 +86,14 @@ void Distortion::process (float* left, float* right, int numSamples, const Effec
     shaping.heldGain = drive + 1.0f;
     shaping.sineWidth = sineShaperWidth (drive);
     shaping.mix = p[mixRow];
+    return shaping;
+}
+
+void Distortion::process (float* left, float* right, int numSamples, const EffectContext& context)
+{
+    const float* p = context.params;
+    const int filter = std::clamp ((int) p[filterRow], 0, 3);
+    const Shaping shaping = shapingFor (p);
 
     if (filter >= 1)
     {
@@ -94,5 +114,23 @@ void Distortion::process (float* left, float* right, int numSamples, const Effec
         flushInaudible (channel.filter);
         flushInaudible (channel.dcPreviousOutput);
     }
+}
+
+bool Distortion::holdsSilence (const EffectContext& context) const
+{
+    const Shaping shaping = shapingFor (context.params);
+    return channels[0].holdsSilence (shaping) && channels[1].holdsSilence (shaping);
+}
+
+// Silence through silent filters stays silent, and so does every value the downsampler takes from
+// it; only its hold counter moves on.
+void Distortion::passSilence (int numSamples, const EffectContext& context)
+{
+    const Shaping shaping = shapingFor (context.params);
+    if (shaping.mode != DistortionMode::downsample)
+        return;
+    for (auto& channel : channels)
+        for (int i = 0; i < numSamples; ++i)
+            channel.holdEnds (shaping);
 }
 } // namespace fx

@@ -16,6 +16,8 @@ public:
 
     void reset() override;
     void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+    bool holdsSilence (const EffectContext& context) const override;
+    void passSilence (int numSamples, const EffectContext& context) override;
 
 private:
     // What a block's settings come to, shared by both channels.
@@ -26,6 +28,8 @@ private:
         float preGain = 1.0f, holdLength = 1.0f, heldGain = 1.0f, sineWidth = 1.0f, mix = 1.0f;
     };
 
+    static Shaping shapingFor (const float* params);
+
     struct Channel
     {
         dsp::Biquad filter;
@@ -35,6 +39,9 @@ private:
         float holdCounter = 0.0f;
 
         float process (float x, const Shaping& shaping);
+        // Counts one sample of the downsampler's hold; true where it takes a new value.
+        bool holdEnds (const Shaping& shaping);
+        bool holdsSilence (const Shaping& shaping) const;
     };
 
     std::array<Channel, 2> channels;

@@ -3,6 +3,8 @@
 #include "StateFlush.h"
 #include "params/ParamIds.h"
 
+#include <algorithm>
+
 namespace fx
 {
 namespace
@@ -60,4 +62,13 @@ void Eq::process (float* left, float* right, int numSamples, const EffectContext
         flushInaudible (channel.highShelf);
     }
 }
+
+bool Eq::holdsSilence (const EffectContext&) const
+{
+    return std::all_of (channels.begin(), channels.end(), [] (const Channel& channel)
+                        { return isSilentFilter (channel.lowShelf) && isSilentFilter (channel.mid) && isSilentFilter (channel.highShelf); });
+}
+
+// Nothing moves on without sound.
+void Eq::passSilence (int, const EffectContext&) {}
 } // namespace fx

@@ -47,4 +47,12 @@ void FilterFx::process (float* left, float* right, int numSamples, const EffectC
     flushInaudible (filterL);
     flushInaudible (filterR);
 }
+
+bool FilterFx::holdsSilence (const EffectContext&) const
+{
+    return isSilentFilter (filters[0]) && isSilentFilter (filters[1]);
+}
+
+// Nothing moves on without sound.
+void FilterFx::passSilence (int, const EffectContext&) {}
 } // namespace fx

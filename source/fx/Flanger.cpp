@@ -19,6 +19,11 @@ constexpr int feedbackRow = pid::fl_fb;
 constexpr int delayRow = pid::fl_delay;
 constexpr int stereoRow = pid::fl_phase;
 constexpr int mixRow = pid::fl_mix;
+
+float phaseIncrement (const float* params, float sampleRate)
+{
+    return params[rateRow] / sampleRate;
+}
 } // namespace
 
 Flanger::Flanger() : SwitchedEffect (pid::fl_on) {}
@@ -35,6 +40,7 @@ void Flanger::reset()
 {
     lineL.clear();
     lineR.clear();
+    silentWrites.reset();
     phase = 0.0f;
 }
 
@@ -49,7 +55,7 @@ void Flanger::process (float* left, float* right, int numSamples, const EffectCo
     const float wetGain = 0.5f * mix;
     const float dryGain = 1.0f - 0.5f * mix;
     const float rightOffset = 0.5f * params[stereoRow];
-    const float increment = params[rateRow] / sr;
+    const float increment = phaseIncrement (params, sr);
 
     // The taps are read before the write, so the input reaches them d + 1 samples late; the delay
     // sweeps from 0.15 to 0.15 + sweep times the base. A chunk takes all its taps before it writes,
@@ -83,6 +89,17 @@ void Flanger::process (float* left, float* right, int numSamples, const EffectCo
         }
         lineL.writeBlock (writtenL.data(), count);
         lineR.writeBlock (writtenR.data(), count);
+        silentWrites.wrote (count, std::max (lastSound (writtenL.data(), count), lastSound (writtenR.data(), count)));
     }
+}
+
+bool Flanger::holdsSilence (const EffectContext&) const
+{
+    return silentWrites.cover (lineL.size());
+}
+
+void Flanger::passSilence (int numSamples, const EffectContext& context)
+{
+    phase = phaseAfter (phase, phaseIncrement (context.params, sampleRate), numSamples);
 }
 } // namespace fx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DelayLine.h"
+#include "Silence.h"
 #include "SwitchedEffect.h"
 
 namespace fx
@@ -15,9 +16,12 @@ public:
     void prepare (double sampleRate) override;
     void reset() override;
     void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+    bool holdsSilence (const EffectContext& context) const override;
+    void passSilence (int numSamples, const EffectContext& context) override;
 
 private:
     dsp::DelayLine lineL, lineR;
+    SilentWrites silentWrites;
     float phase = 0.0f;
 };
 } // namespace fx

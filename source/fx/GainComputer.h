@@ -43,15 +43,30 @@ inline float kneeReductionDb (float overDb, float slope)
     return slope * intoKnee * intoKnee / 12.0f;
 }
 
+// Lower peaks read as this one, -120 dB, so silence has a level in dB.
+constexpr float quietestPeak = 1.0e-6f;
+
+// Detector level in dB of a peak of at least quietestPeak.
+inline float detectorLevelDb (float peak)
+{
+    constexpr float decibelsPerNeper = 8.68588963807f; // 20 / ln 10
+    return decibelsPerNeper * dsp::logApprox (peak);
+}
+
 // Detector levels of a run of stereo samples in dB: both channels feed one detector, so
 // compression never shifts the stereo image. Silence reads as -120 dB.
 inline void linkedLevelsDb (const float* left, const float* right, float* levelsDb, int count)
 {
     for (int n = 0; n < count; ++n)
-        levelsDb[n] = std::max (std::max (std::abs (left[n]), std::abs (right[n])), 1.0e-6f);
-    constexpr float decibelsPerNeper = 8.68588963807f; // 20 / ln 10
+        levelsDb[n] = std::max (std::max (std::abs (left[n]), std::abs (right[n])), quietestPeak);
     for (int n = 0; n < count; ++n)
-        levelsDb[n] = decibelsPerNeper * dsp::logApprox (levelsDb[n]);
+        levelsDb[n] = detectorLevelDb (levelsDb[n]);
+}
+
+// What linkedLevelsDb reads for silence.
+inline float silenceLevelDb()
+{
+    return detectorLevelDb (quietestPeak);
 }
 
 // Linear gains for a run of envelope values in dB, in place.
@@ -82,9 +97,35 @@ public:
         return (float) envelopeDb;
     }
 
+    // follow() that tells whether the envelope moved. Once a step towards a level leaves it where
+    // it is, no number of further steps towards that level moves it, since each starts where the
+    // last one did.
+    bool followMoves (float levelDb, const DetectorTiming& timing)
+    {
+        const double before = envelopeDb;
+        follow (levelDb, timing);
+        return envelopeDb != before;
+    }
+
 private:
     // Double, because at long release times and high rates a single-precision envelope stops
     // short of the level: its step per sample falls below the resolution of the value.
     double envelopeDb = restingEnvelopeDb;
 };
+
+// Several detectors follow `count` samples of one steady level side by side, as follow() would
+// sample by sample, and stop early once no envelope moves any more. A release towards silence is a
+// recursion with no short cut that gives the same values to the bit, but it ends: the envelope
+// rounds to a value that a step no longer moves.
+inline void followSteadyLevel (GainComputer* detectors, int numDetectors, float levelDb, const DetectorTiming& timing, int count)
+{
+    for (int n = 0; n < count; ++n)
+    {
+        bool moved = false;
+        for (int d = 0; d < numDetectors; ++d)
+            moved = detectors[d].followMoves (levelDb, timing) || moved;
+        if (! moved)
+            return;
+    }
+}
 } // namespace fx

@@ -23,10 +23,27 @@ constexpr int dimMixRow = pid::hd_d_mix;
 // Below this a mix counts as off, and its taps are skipped.
 constexpr float mixThreshold = 0.001f;
 
-float advancePhase (float phase, float increment)
+int voiceCount (const float* params)
 {
-    phase += increment;
-    return phase >= 1.0f ? phase - 1.0f : phase;
+    return std::clamp ((int) params[hyperUnisonRow], 2, HyperDim::maxVoices);
+}
+
+// Voice rates spread by 8.3 % steps around the set rate, the middle voice (or pair) at it. Voices
+// beyond the unison count have no increment: they stay where they are.
+std::array<float, HyperDim::maxVoices> voiceIncrements (const float* params, float sampleRate)
+{
+    const int voices = voiceCount (params);
+    const int firstRateStep = -(voices / 2);
+    const float hyperIncrement = params[hyperRateRow] / sampleRate;
+    std::array<float, HyperDim::maxVoices> increments {};
+    for (int j = 0; j < voices; ++j)
+        increments[(size_t) j] = hyperIncrement * (1.0f + 0.083f * (float) (j + firstRateStep));
+    return increments;
+}
+
+float dimIncrement (float sampleRate)
+{
+    return 0.55f / sampleRate;
 }
 
 // The four frames of a stereo bank around each delay of a chunk that has been written whole, and
@@ -74,6 +91,7 @@ void HyperDim::reset()
 {
     input.clear();
     hyperOutput.clear();
+    silentWrites.reset();
     voicePhases.fill (0.0f);
     dimPhase = 0.0f;
     hpStateL = hpStateR = 0.0f;
@@ -84,7 +102,7 @@ void HyperDim::process (float* left, float* right, int numSamples, const EffectC
     const float* params = context.params;
     const float sr = sampleRate;
 
-    const int voices = std::clamp ((int) params[hyperUnisonRow], 2, maxVoices);
+    const int voices = voiceCount (params);
     const float hyperMix = params[hyperMixRow];
     const float dimMix = params[dimMixRow];
     const float size = params[dimSizeRow];
@@ -96,16 +114,13 @@ void HyperDim::process (float* left, float* right, int numSamples, const EffectC
     const float dimSwing = (size * 0.0013f + 0.0004f) * sr;
     const float dimCentre = (size * 0.009f + 0.003f) * sr;
     const float hpCoefficient = dsp::onePoleCoefficient (200.0f, sr);
-    const float dimIncrement = 0.55f / sr;
+    const float swingIncrement = dimIncrement (sr);
     const float voiceGain = 2.0f / (float) voices;
 
-    // Voice rates spread by 8.3 % steps around the set rate, the middle voice (or pair) at it.
-    const int firstRateStep = -(voices / 2);
-    const float hyperIncrement = params[hyperRateRow] / sr;
-    std::array<float, maxVoices> increments {}, phaseOffsets {}, pans {};
+    const auto increments = voiceIncrements (params, sr);
+    std::array<float, maxVoices> phaseOffsets {}, pans {};
     for (int j = 0; j < voices; ++j)
     {
-        increments[(size_t) j] = hyperIncrement * (1.0f + 0.083f * (float) (j + firstRateStep));
         phaseOffsets[(size_t) j] = (float) j / (float) voices;
         pans[(size_t) j] = (float) j / (float) (voices - 1);
     }
@@ -118,6 +133,7 @@ void HyperDim::process (float* left, float* right, int numSamples, const EffectC
         float* chunkL = left + start;
         float* chunkR = right + start;
         writeStereo (input, chunkL, chunkR, count);
+        int lastSoundWritten = std::max (lastSound (chunkL, count), lastSound (chunkR, count));
 
         // Every voice's LFO phase before each sample. The voices step side by side, and those beyond
         // the unison count, with no increment, stay where they are.
@@ -164,12 +180,14 @@ void HyperDim::process (float* left, float* right, int numSamples, const EffectC
             chunkR[n] += (sumR[(size_t) n] - chunkR[n]) * hyperMix;
         }
         writeStereo (hyperOutput, chunkL, chunkR, count);
+        lastSoundWritten = std::max ({ lastSoundWritten, lastSound (chunkL, count), lastSound (chunkR, count) });
+        silentWrites.wrote (count, lastSoundWritten);
 
         std::array<float, maxChunkLength> swing;
         for (int n = 0; n < count; ++n)
         {
             swing[(size_t) n] = dimPhase;
-            dimPhase = advancePhase (dimPhase, dimIncrement);
+            dimPhase = advancePhase (dimPhase, swingIncrement);
         }
         if (! dimOn)
             continue;
@@ -204,5 +222,23 @@ void HyperDim::process (float* left, float* right, int numSamples, const EffectC
 
     flushInaudible (hpStateL);
     flushInaudible (hpStateR);
+}
+
+bool HyperDim::holdsSilence (const EffectContext&) const
+{
+    return silentWrites.cover (std::max (input.size(), hyperOutput.size())) && hpStateL == 0.0f && hpStateR == 0.0f;
+}
+
+void HyperDim::passSilence (int numSamples, const EffectContext& context)
+{
+    // All LFOs side by side, as process() steps them.
+    const auto increments = voiceIncrements (context.params, sampleRate);
+    const float swingIncrement = dimIncrement (sampleRate);
+    for (int n = 0; n < numSamples; ++n)
+    {
+        for (size_t j = 0; j < (size_t) maxVoices; ++j)
+            voicePhases[j] = advancePhase (voicePhases[j], increments[j]);
+        dimPhase = advancePhase (dimPhase, swingIncrement);
+    }
 }
 } // namespace fx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLineBank.h"
+#include "Silence.h"
 #include "SwitchedEffect.h"
 
 #include <array>
@@ -19,10 +20,13 @@ public:
     void prepare (double sampleRate) override;
     void reset() override;
     void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+    bool holdsSilence (const EffectContext& context) const override;
+    void passSilence (int numSamples, const EffectContext& context) override;
 
 private:
     // Left and right input (one frame per sample), and left and right output of the Hyper stage.
     DelayLineBank<2> input, hyperOutput;
+    SilentWrites silentWrites;
     // Each Hyper voice runs its own LFO at a slightly different rate. Separate phases keep every
     // voice's delay continuous when its LFO wraps.
     std::array<float, maxVoices> voicePhases {};

@@ -87,4 +87,15 @@ void Multiband::process (float* left, float* right, int numSamples, const Effect
 
     bands.flushInaudibleStates();
 }
+
+bool Multiband::holdsSilence (const EffectContext&) const
+{
+    return bands.isSilent();
+}
+
+void Multiband::passSilence (int numSamples, const EffectContext& context)
+{
+    const float* p = context.params;
+    followSteadyLevel (detectors.data(), numBands, silenceLevelDb(), detectorTiming (p[attackRow], p[releaseRow], sampleRate), numSamples);
+}
 } // namespace fx

@@ -23,6 +23,16 @@ constexpr int mixRow = pid::ph_mix;
 
 constexpr float pi = 3.14159265358979f;
 
+int stageCount (const float* params)
+{
+    return std::clamp ((int) params[stagesRow], 2, maxPhaserStages);
+}
+
+float phaseIncrement (const float* params, float sampleRate)
+{
+    return params[rateRow] / sampleRate;
+}
+
 // One sample of one channel through the all-pass stages, with saturated feedback; returns the wet signal.
 float phaserStages (PhaserChannel& channel, float x, float a, int stages, float feedback)
 {
@@ -55,7 +65,7 @@ void Phaser::process (float* left, float* right, int numSamples, const EffectCon
 {
     const float* params = context.params;
     const float sr = sampleRate;
-    const int stages = std::clamp ((int) params[stagesRow], 2, maxPhaserStages);
+    const int stages = stageCount (params);
     const float centre = params[freqRow];
     // Sweep each way at full LFO swing, held within ±60 octaves to keep the power of two in range:
     // a sweep that wide runs into the frequency limits anyway.
@@ -66,7 +76,7 @@ void Phaser::process (float* left, float* right, int numSamples, const EffectCon
     const float wetGain = 0.5f * mix;
     const float dryGain = 1.0f - 0.5f * mix;
     const float rightOffset = 0.5f * params[stereoRow];
-    const float increment = params[rateRow] / sr;
+    const float increment = phaseIncrement (params, sr);
 
     auto& [channelL, channelR] = channels;
     for (int start = 0; start < numSamples; start += maxChunkLength)
@@ -105,5 +115,20 @@ void Phaser::process (float* left, float* right, int numSamples, const EffectCon
             flushInaudible (state);
         flushInaudible (channel.feedback);
     }
+}
+
+// Stages beyond the current count are left alone by processing, so whatever they hold does not count.
+bool Phaser::holdsSilence (const EffectContext& context) const
+{
+    const int stages = stageCount (context.params);
+    return std::all_of (channels.begin(), channels.end(), [stages] (const PhaserChannel& channel)
+                        { return channel.feedback == 0.0f
+                              && std::all_of (channel.allpassStates.begin(), channel.allpassStates.begin() + stages,
+                                              [] (float state) { return state == 0.0f; }); });
+}
+
+void Phaser::passSilence (int numSamples, const EffectContext& context)
+{
+    phase = phaseAfter (phase, phaseIncrement (context.params, sampleRate), numSamples);
 }
 } // namespace fx

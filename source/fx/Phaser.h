@@ -24,6 +24,8 @@ public:
 
     void reset() override;
     void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+    bool holdsSilence (const EffectContext& context) const override;
+    void passSilence (int numSamples, const EffectContext& context) override;
 
 private:
     std::array<PhaserChannel, 2> channels {};

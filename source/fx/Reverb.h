@@ -2,6 +2,7 @@
 
 #include "dsp/DelayLine.h"
 #include "DelayLineBank.h"
+#include "Silence.h"
 #include "SwitchedEffect.h"
 
 #include <array>
@@ -26,6 +27,8 @@ public:
     void prepare (double sampleRate) override;
     void reset() override;
     void process (float* left, float* right, int numSamples, const EffectContext& context) override;
+    bool holdsSilence (const EffectContext& context) const override;
+    void passSilence (int numSamples, const EffectContext& context) override;
 
 private:
     struct Diffuser
@@ -48,8 +51,9 @@ private:
         // Writes `count` input samples (at most a chunk) and returns them pre-delayed by preDelaySamples.
         void delay (const float* x, float* delayed, int count, float preDelaySamples);
 
-        // Runs a chunk of band-limited input through the all-passes, in place.
-        void diffuse (float* x, int count);
+        // Runs a chunk of band-limited input through the all-passes, in place. Returns the last
+        // sample of the chunk at which an all-pass line was written with sound, or -1.
+        int diffuse (float* x, int count);
     };
 
     // The four all-passes of one side, their lengths scaled by lengthScale.
@@ -57,6 +61,9 @@ private:
 
     DelayLineBank<numLines> lines;
     InputSide inputL, inputR;
+    // Over every line of the effect, against the longest of them.
+    SilentWrites silentWrites;
+    int longestLine = 1;
 
     std::array<float, numLines> damp {};
     std::array<float, numLines> lfoPhase {};

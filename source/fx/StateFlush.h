@@ -27,4 +27,10 @@ inline void flushInaudible (dsp::Biquad& filter)
     flushInaudible (filter.z1);
     flushInaudible (filter.z2);
 }
+
+// Whether a filter's states have decayed to zero, so silent input gives silent output.
+inline bool isSilentFilter (const dsp::Biquad& filter)
+{
+    return filter.z1 == 0.0f && filter.z2 == 0.0f;
+}
 } // namespace fx

@@ -33,6 +33,15 @@ void LinkwitzRiley::flushInaudibleStates()
             flushInaudible (value);
 }
 
+bool LinkwitzRiley::isSilent() const
+{
+    for (const auto* state : { &first.z1, &first.z2, &second.z1, &second.z2 })
+        for (const double value : *state)
+            if (value != 0.0)
+                return false;
+    return true;
+}
+
 CrossoverDesign designCrossover (double frequency1, double frequency2, double sampleRate)
 {
     return { butterworth (false, frequency1, sampleRate), butterworth (true, frequency1, sampleRate),
@@ -59,5 +68,13 @@ void ThreeBandCrossover::flushInaudibleStates()
 {
     for (auto* filter : { &lowSplit, &highSplit, &midSplit, &topSplit, &allPassLow, &allPassHigh })
         filter->flushInaudibleStates();
+}
+
+bool ThreeBandCrossover::isSilent() const
+{
+    for (const auto* filter : { &lowSplit, &highSplit, &midSplit, &topSplit, &allPassLow, &allPassHigh })
+        if (! filter->isSilent())
+            return false;
+    return true;
 }
 } // namespace fx

@@ -44,6 +44,7 @@ struct LinkwitzRiley
     StereoValue process (const StereoValue& x) { return second.process (first.process (x)); }
     void reset();
     void flushInaudibleStates();
+    bool isSilent() const;
 };
 
 // The Butterworth low- and high-passes a three-band split needs, designed once per block for both
@@ -69,6 +70,8 @@ public:
     void setDesign (const CrossoverDesign& design);
     void reset();
     void flushInaudibleStates();
+    // Whether every filter state is zero, so silent input gives silent bands.
+    bool isSilent() const;
 
     std::array<BandValues, 2> process (float left, float right)
     {

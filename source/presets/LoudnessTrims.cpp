@@ -191,7 +191,7 @@ float loudnessTrimFor (const juce::String& presetName)
         { "Hammered Tube", -0.9f },
         { "Marimba Strike", 0.2f },
         { "Bowed Glass", 1.1f },
-        { "Wooden Flute", 1.2f },
+        { "Wooden Flute", -0.3f },
         { "Metal Pipe", -4.1f },
         { "Kick Deep", -2.7f },
         { "Kick Punch", -3.4f },

@@ -4,6 +4,7 @@
 #include "presets/XmlText.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -44,9 +45,15 @@ juce::ValueTree restorableState (const juce::XmlElement& xml, const juce::AudioP
         if (child.hasProperty (valueKey) && ! std::isfinite ((double) child[valueKey]))
             child.removeProperty (valueKey, nullptr);
 
+    // One pass over the children rather than a search per parameter: restoring reads 262 of them.
+    std::vector<bool> present ((size_t) numParams, false);
+    for (const auto& child : tree)
+        if (const int index = paramIndexOf (child[idKey].toString()); index >= 0)
+            present[(size_t) index] = true;
+
     for (const auto& row : paramSpecs())
     {
-        if (tree.getChildWithProperty (idKey, row.id).isValid())
+        if (present[(size_t) (&row - paramSpecs().data())])
             continue;
         juce::ValueTree param (paramType);
         param.setProperty (idKey, row.id, nullptr);

@@ -116,12 +116,13 @@ void ZindoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     // No import may free the user table while this block plays it.
     engine->setUserTable (userTable.acquireForBlock());
+    bool silent = true;
     forEachMidiSegment (
         midi, n,
         [&] (int start, int end)
         {
             engine->renderVoices (left + start, right + start, end - start, makeContext (start));
-            runGlobalPath (left + start, right + start, end - start);
+            silent = runGlobalPath (left + start, right + start, end - start) && silent;
         },
         [&] (const juce::uint8* data, int numBytes, int position)
         {
@@ -132,28 +133,42 @@ void ZindoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     userTable.releaseAfterBlock();
     publishSourceValues();
 
-    limiter.process (left, right, n);
-    writeScope (scopeRing, scopeWriteIndex, left, right, n);
-    raisePeaks (left, right, n);
+    // A silent block costs the limiter, the scope and the meters only what their state needs.
+    if (silent)
+        limiter.passSilence (n);
+    else
+        limiter.process (left, right, n);
+    writeScope (scopeRing, scopeWriteIndex, scopeZerosAtEnd, left, right, n, silent);
+    if (! silent)
+        raisePeaks (left, right, n);
 }
 
-void ZindoAudioProcessor::runGlobalPath (float* left, float* right, int n)
+bool ZindoAudioProcessor::runGlobalPath (float* left, float* right, int n)
 {
     // Global modulation, the effects' parameters and the master gain's target are worked out once
     // per step of 32 samples counted from prepare, like the voices' control work, so a host's
     // block size never changes the sound. A step that a block leaves unfinished goes on with the
     // same values in the next block.
+    bool silent = true;
     for (int done = 0; done < n;)
     {
         if (globalStepDone >= globalStepLength)
             beginGlobalStep();
         const int count = std::min (n - done, globalStepLength - globalStepDone);
-        effectChain->run (left + done, right + done, count, { globalParams.data(), tempo }, blockFxOrder);
-        masterGain.process (left + done, right + done, count);
+        if (effectChain->run (left + done, right + done, count, { globalParams.data(), tempo }, blockFxOrder))
+        {
+            masterGain.passSilence (count);
+        }
+        else
+        {
+            masterGain.process (left + done, right + done, count);
+            silent = false;
+        }
         globalStepDone += count;
         streamPosition += count;
         done += count;
     }
+    return silent;
 }
 
 void ZindoAudioProcessor::beginGlobalStep()

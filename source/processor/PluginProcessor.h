@@ -101,6 +101,8 @@ private:
 
     std::array<std::atomic<float>, scopeSize> scopeRing;
     std::atomic<int> scopeWriteIndex { 0 };
+    // How many of the scope ring's newest values are zeros; audio thread only.
+    int scopeZerosAtEnd = 0;
 
     std::array<std::atomic<float>, ModSource::count> publishedSourceValues;
 
@@ -112,7 +114,8 @@ private:
     void applyKeyboardEvents();
     void handleMidiMessage (const juce::uint8* data, int numBytes, int position);
     void computeGlobalSources (int numSamples);
-    void runGlobalPath (float* left, float* right, int numSamples);
+    // Returns whether every piece came out silent.
+    bool runGlobalPath (float* left, float* right, int numSamples);
     void beginGlobalStep();
     void publishSourceValues();
     void raisePeaks (const float* left, const float* right, int numSamples);

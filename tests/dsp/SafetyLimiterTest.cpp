@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -65,6 +68,92 @@ TEST (SafetyLimiter, ReactsToThePeakOfEitherChannelInstantly)
     EXPECT_NEAR (left[1], 0.1f * 0.25f, 1e-6f);
 }
 
+// Limits a burst of amplitude `peak` at 48 kHz, so the gain has somewhere to recover from.
+SafetyLimiter limiterAfterBurst (float peak)
+{
+    SafetyLimiter limiter;
+    limiter.prepare (48000.0);
+    std::vector<float> left (480, peak), right (480, -peak);
+    limiter.process (left.data(), right.data(), (int) left.size());
+    return limiter;
+}
+
+// Rounding stops the release a little short of unity, where a step no longer moves the gain; left
+// there, it would keep every later sample some 0.0006 dB down and never let the gain rest.
+TEST (SafetyLimiter, ReleaseEndsAtUnityAndThenLeavesQuietSamplesUntouched)
+{
+    auto limiter = limiterAfterBurst (4.0f);
+    ASSERT_LT (limiter.getGain(), 0.5f);
+
+    std::vector<float> quietL (48000, 0.5f), quietR (48000, -0.25f);
+    limiter.process (quietL.data(), quietR.data(), (int) quietL.size());
+    EXPECT_EQ (limiter.getGain(), 1.0f);
+
+    std::vector<float> left (512, 0.5f), right (512, -0.25f);
+    limiter.process (left.data(), right.data(), (int) left.size());
+    EXPECT_EQ (left, std::vector<float> (512, 0.5f));
+    EXPECT_EQ (right, std::vector<float> (512, -0.25f));
+}
+
+// Passing silence must leave the gain exactly where processing zeros leaves it, piece by piece, so
+// the sound that follows is limited the same, to the bit.
+TEST (SafetyLimiter, PassingSilenceRecoversTheGainAsProcessingZerosDoes)
+{
+    for (const int piece : { 1, 32, 77, 512 })
+    {
+        SCOPED_TRACE (piece);
+        auto processed = limiterAfterBurst (3.0f), passed = processed;
+        for (int done = 0; done < 48000; done += piece)
+        {
+            std::vector<float> left ((size_t) piece, 0.0f), right ((size_t) piece, 0.0f);
+            processed.process (left.data(), right.data(), piece);
+            passed.passSilence (piece);
+            ASSERT_EQ (passed.getGain(), processed.getGain()) << "after " << done + piece << " samples";
+        }
+        EXPECT_EQ (passed.getGain(), 1.0f);
+    }
+
+    // Sound right after a short silence meets the same, still recovering gain.
+    auto processed = limiterAfterBurst (3.0f), passed = processed;
+    std::vector<float> zeros (100, 0.0f);
+    processed.process (zeros.data(), zeros.data(), 100);
+    passed.passSilence (100);
+    std::vector<float> processedL (64, 0.9f), processedR (64, 0.9f);
+    auto passedL = processedL, passedR = processedR;
+    processed.process (processedL.data(), processedR.data(), 64);
+    passed.process (passedL.data(), passedR.data(), 64);
+    EXPECT_LT (processedL[0], 0.9f);
+    EXPECT_EQ (passedL, processedL);
+}
+
+TEST (AbsolutePeak, IsTheLargestMagnitudeAndPassesNaNsOver)
+{
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> uniform (-2.0f, 2.0f);
+    std::vector<float> samples (1001);
+    for (auto& x : samples)
+        x = uniform (random);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), infinity = std::numeric_limits<float>::infinity();
+    samples[17] = -nan;
+    samples[400] = nan;
+    samples[999] = -0.0f;
+
+    for (const int count : { 0, 1, 3, 16, 401, 1001 })
+    {
+        float expected = 0.0f;
+        for (int i = 0; i < count; ++i)
+            expected = std::max (expected, std::abs (samples[(size_t) i]));
+        EXPECT_EQ (absolutePeak (samples.data(), count), expected) << count;
+    }
+
+    samples[500] = -infinity;
+    EXPECT_EQ (absolutePeak (samples.data(), 1001), infinity);
+    const std::vector<float> negativeZeros (9, -0.0f);
+    const float zeroPeak = absolutePeak (negativeZeros.data(), 9);
+    EXPECT_EQ (zeroPeak, 0.0f);
+    EXPECT_FALSE (std::signbit (zeroPeak));
+}
+
 TEST (MasterGain, DecibelsToGain)
 {
     EXPECT_FLOAT_EQ (gainFromDecibels (0.0f, 0.0f), 1.0f);
@@ -97,4 +186,38 @@ TEST (MasterGain, RampsLinearlyOver20msThenHoldsExactly)
     // Setting the same target again does not restart anything.
     gain.setTarget (0.0f);
     EXPECT_EQ (gain.getCurrentValue(), 0.0f);
+}
+
+// Passing silence must move a ramp in progress exactly as processing zeros moves it, so the sound
+// that follows meets the same gains, to the bit.
+TEST (MasterGain, PassingSilenceMovesTheRampAsProcessingZerosDoes)
+{
+    for (const int piece : { 1, 32, 100 })
+    {
+        SCOPED_TRACE (piece);
+        MasterGain processed, passed;
+        processed.prepare (48000.0, 0.2f);
+        passed.prepare (48000.0, 0.2f);
+        processed.setTarget (0.9f);
+        passed.setTarget (0.9f);
+
+        // Half way into the ramp, then past its end.
+        for (int done = 0; done < 1500; done += piece)
+        {
+            std::vector<float> left ((size_t) piece, 0.0f), right ((size_t) piece, 0.0f);
+            processed.process (left.data(), right.data(), piece);
+            passed.passSilence (piece);
+            ASSERT_EQ (passed.getCurrentValue(), processed.getCurrentValue()) << "after " << done + piece << " samples";
+            if (done < 480 && done + piece >= 480)
+            {
+                std::vector<float> processedL (64, 1.0f), processedR (64, -1.0f);
+                auto passedL = processedL, passedR = processedR;
+                processed.process (processedL.data(), processedR.data(), 64);
+                passed.process (passedL.data(), passedR.data(), 64);
+                ASSERT_EQ (passedL, processedL);
+                ASSERT_EQ (passedR, processedR);
+            }
+        }
+        EXPECT_EQ (passed.getCurrentValue(), 0.9f);
+    }
 }

@@ -1,5 +1,6 @@
 #include "engine/ModalMaterials.h"
 #include "engine/ModalOscillator.h"
+#include "engine/SpectrumMeasures.h"
 #include "params/ParamSpec.h"
 #include "wavetables/Fft.h"
 
@@ -508,6 +509,103 @@ TEST (ModalOscillator, StruckLevelStaysEvenUpTheKeyboard)
                     EXPECT_LT (levelDb (pitch) - middle, 4.0)
                         << "rate " << rate << " strength " << strength << " material " << material << " note " << pitch;
             }
+}
+
+TEST (ModalOscillator, StrikeRingsWithoutDcOrAThumpAtAnyVelocity)
+{
+    // The strike's pulse is one-sided and, at soft velocities, far longer than a high mode's
+    // period. Fed into the modes as it is, it came out beside the ring as a thump with DC, up to
+    // 20 % of the peak at note 108; each mode must take only its own share of the strike.
+    // Decay 0.6 rings note 36 for 3.7 s: a decaying 65 Hz line keeps energy of its own below 20 Hz
+    // (about -42 dB of it at that decay), so the low band measures what the strike adds.
+    const float rate = 48000.0f;
+    const int length = 1 << 18; // 5.5 s: every note has died away by more than 80 dB
+    for (float material : { 0.0f, 1.0f, 2.0f, 3.0f })
+        for (int velocity : { 40, 127 })
+            for (int note : { 36, 72, 108 })
+            {
+                SCOPED_TRACE (::testing::Message() << "material " << material << " velocity " << velocity << " note " << note);
+                ModalSettings s = settingsFor (ModalExciter::strike, (float) note);
+                s.material = material;
+                s.decay = 0.6f;
+                Player p (rate, s);
+                p.velocity = (float) velocity / 127.0f;
+                p.play (length);
+
+                double peak = 0.0, sum = 0.0, magnitude = 0.0;
+                for (float x : p.mono)
+                {
+                    peak = std::max (peak, (double) std::abs (x));
+                    sum += x;
+                    magnitude += std::abs (x);
+                }
+                // The first 10 ms, or 20 periods where those last longer: over less than that, a
+                // low note's ring has a mean of its own, a few percent of its peak.
+                const auto onset = (size_t) std::max (seconds (0.01, rate), (int) std::lround (20.0 * rate / hz (note)));
+                double onsetSum = 0.0;
+                for (size_t i = 0; i < onset; ++i)
+                    onsetSum += p.mono[i];
+
+                EXPECT_LT (std::abs (onsetSum) / (double) onset, 0.01 * peak);
+                EXPECT_LT (std::abs (sum), 1e-4 * magnitude);
+                EXPECT_LT (spectrum::energyBelowDb (p.mono, rate, 20.0), -40.0);
+            }
+}
+
+TEST (ModalOscillator, FactoryPresetSettingsPlayTheirNotesFundamental)
+{
+    // Exciter, material, strength, brightness and decay of each pitched factory modal preset,
+    // with its noise, vowel, double and attack: the materials and bodies the bank plays.
+    struct Case { const char* preset; int32_t exciter; float material, strength, brightness, decay, noise, vowel, doubleAmount, attack; };
+    const auto strike = ModalExciter::strike, bow = ModalExciter::bow, breath = ModalExciter::breath;
+    const Case cases[] = {
+        { "Nylon Pluck", strike, 0.0f, 0.6f, 0.35f, 0.45f, 0.3f, 0.5f, 0.0f, 70.0f },
+        { "Koto", strike, 0.0f, 0.6f, 0.6f, 0.5f, 0.3f, 0.5f, 0.0f, 70.0f },
+        { "Struck Wood", strike, 0.17f, 0.6f, 0.35f, 0.25f, 0.3f, 0.5f, 0.0f, 70.0f },
+        { "Crystal Strike", strike, 0.33f, 0.7f, 0.7f, 0.6f, 0.3f, 0.5f, 0.0f, 70.0f },
+        { "Crystal Pluck", strike, 0.33f, 0.6f, 0.85f, 0.45f, 0.3f, 0.5f, 0.0f, 70.0f },
+        { "Vibes", strike, 0.33f, 0.45f, 0.4f, 0.85f, 0.3f, 0.5f, 0.0f, 70.0f },
+        { "Kalimba", strike, 0.36f, 0.6f, 0.4f, 0.45f, 0.3f, 0.5f, 0.0f, 70.0f },
+        { "Glass Bell", strike, 0.36f, 0.75f, 0.8f, 0.85f, 0.3f, 0.5f, 0.1f, 70.0f },
+        { "Singing Bowl", strike, 0.36f, 0.5f, 0.45f, 0.95f, 0.3f, 0.5f, 0.2f, 70.0f },
+        { "Toy Piano", strike, 0.4f, 0.5f, 0.55f, 0.5f, 0.3f, 0.5f, 0.3f, 70.0f },
+        { "Marimba Strike", strike, 0.5f, 0.7f, 0.45f, 0.4f, 0.3f, 0.5f, 0.0f, 70.0f },
+        { "Metal Pipe", strike, 0.5f, 0.9f, 0.8f, 0.75f, 0.3f, 0.5f, 0.35f, 70.0f },
+        { "Marimba", strike, 0.667f, 0.7f, 0.4f, 0.35f, 0.3f, 0.5f, 0.0f, 70.0f },
+        { "Hammered Tube", strike, 0.667f, 0.85f, 0.75f, 0.7f, 0.3f, 0.5f, 0.0f, 70.0f },
+        { "Bowed String", bow, 0.0f, 0.8f, 0.55f, 0.6f, 0.3f, 0.5f, 0.0f, 250.0f },
+        { "Ghost Strings", bow, 0.0f, 0.9f, 0.35f, 0.5f, 0.7f, 0.5f, 1.0f, 300.0f },
+        { "Bowed Glass", bow, 0.33f, 0.8f, 0.6f, 0.7f, 0.15f, 0.5f, 0.15f, 350.0f },
+        { "Tube Drone", bow, 0.667f, 0.9f, 0.45f, 0.8f, 0.3f, 0.5f, 0.3f, 400.0f },
+        { "Breath Flute", breath, 0.667f, 0.8f, 0.2f, 0.5f, 0.45f, 0.5f, 0.0f, 60.0f },
+        { "Wooden Flute", breath, 0.8f, 0.7f, 0.3f, 0.4f, 0.6f, 0.9f, 0.0f, 70.0f },
+        { "Mouth Choir", breath, 1.0f, 0.85f, 0.5f, 0.6f, 0.3f, 0.5f, 0.6f, 150.0f },
+    };
+    const float rate = 48000.0f;
+    for (const auto& c : cases)
+        for (int note : { 36, 60, 84 })
+        {
+            SCOPED_TRACE (::testing::Message() << c.preset << " note " << note);
+            ModalSettings s = settingsFor (c.exciter, (float) note);
+            s.material = c.material * 3.0f;
+            s.strength = c.strength;
+            s.brightness = c.brightness;
+            s.decay = c.decay;
+            s.noise = c.noise;
+            s.vowel = c.vowel;
+            s.doubleAmount = c.doubleAmount;
+            s.attack = c.attack;
+            Player p (rate, s);
+            p.velocity = 100.0f / 127.0f;
+
+            // A strike is measured from just after its onset while it rings; a bow or breath once
+            // it has settled, over 11 s, so that its noise spreads thinly against the line.
+            const bool struck = c.exciter == ModalExciter::strike;
+            const auto start = (size_t) seconds (struck ? 0.02 : 0.5, rate);
+            const size_t size = struck ? 1u << 16 : 1u << 19;
+            p.play ((int) (start + size));
+            EXPECT_NEAR (spectrum::fundamentalCents (p.left, p.right, start, size, rate, hz (note)), 0.0, 5.0);
+        }
 }
 
 TEST (ModalOscillator, ModesDecayWithTheHeldOrReleasedTime)

@@ -160,7 +160,8 @@ TEST_F (SynthEngineTest, TheSameKeyTwiceReusesItsVoice)
     ASSERT_GT (level, 0.3f);
 
     on (60);
-    EXPECT_EQ (count (isActive), 1);
+    EXPECT_EQ (count (isHeld), 1);
+    EXPECT_EQ (count (isKilled), 1) << "the old sound fades out on a spare voice";
     EXPECT_EQ (voicePlaying (60), v);
     EXPECT_EQ (v->envelopes[0].stage, EnvelopeStage::delay);
     EXPECT_EQ (v->envelopes[0].startLevel, level);
@@ -213,7 +214,8 @@ TEST_F (SynthEngineTest, MonoFallsBackWithRetriggerAndLegatoWithout)
         EXPECT_EQ (v.note, 60) << c.mode;
         EXPECT_FLOAT_EQ (v.velocity, 0.8f) << c.mode;
         EXPECT_EQ (v.envelopes[0].stage == EnvelopeStage::delay, c.retriggers) << c.mode;
-        EXPECT_EQ (count (isActive), 1);
+        EXPECT_EQ (count (isHeld), 1);
+        EXPECT_EQ (count (isKilled), c.retriggers ? 1 : 0) << "a retrigger's old sound fades out on a spare voice";
 
         off (60);
         EXPECT_FALSE (engine->voice (0).gate);

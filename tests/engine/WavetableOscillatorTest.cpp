@@ -322,6 +322,17 @@ struct ReferenceOscillator
     std::array<float, 16> phases {};
     WavetableOscSettings previous {};
     bool started = false;
+    // With a warp on, each channel passes a high-pass at 5 Hz (at 48 kHz) before its level.
+    std::array<float, 2> dcInput {}, dcOutput {};
+
+    float withoutDc (int channel, float x)
+    {
+        const float r = 1.0f - 2.0f * 3.14159265f * 5.0f / 48000.0f;
+        const float y = x - dcInput[(size_t) channel] + r * dcOutput[(size_t) channel];
+        dcInput[(size_t) channel] = x;
+        dcOutput[(size_t) channel] = y;
+        return y;
+    }
 
     static float phaseWarpOf (int mode, float t, float x, float v)
     {
@@ -448,8 +459,8 @@ struct ReferenceOscillator
                 }
                 else
                     value = readWavetable (table, level[(size_t) i], position, t);
-                sumLeft += value * gainNow * gain[(size_t) i] * cosine[(size_t) i];
-                sumRight += value * gainNow * gain[(size_t) i] * sine[(size_t) i];
+                sumLeft += value * gain[(size_t) i] * cosine[(size_t) i];
+                sumRight += value * gain[(size_t) i] * sine[(size_t) i];
                 sumMono += value * 0.5f * gain[(size_t) i] * (cosine[(size_t) i] + sine[(size_t) i]);
                 // One subtraction below a cycle per sample; above, whole cycles are dropped.
                 float next = phase + increment[(size_t) i];
@@ -457,8 +468,13 @@ struct ReferenceOscillator
                     next -= std::floor (next);
                 phases[(size_t) i] = next;
             }
-            left[j] += sumLeft;
-            right[j] += sumRight;
+            if (s.warp1Mode != WarpMode::off || s.warp2Mode != WarpMode::off)
+            {
+                sumLeft = withoutDc (0, sumLeft);
+                sumRight = withoutDc (1, sumRight);
+            }
+            left[j] += sumLeft * gainNow;
+            right[j] += sumRight * gainNow;
             mono[j] = norm * sumMono;
         }
         previous = s;

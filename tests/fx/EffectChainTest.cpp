@@ -7,7 +7,8 @@
 
 namespace
 {
-// Records what the chain asks of it, and marks the audio so the processing order is visible.
+// Records what the chain asks of it, and marks the audio so the processing order is visible. It
+// holds silence when told to.
 class RecordingEffect : public fx::Effect
 {
 public:
@@ -25,6 +26,10 @@ public:
             right[i] = -left[i];
         }
     }
+    bool holdsSilence (const fx::EffectContext&) const override { return silentInside; }
+    void passSilence (int, const fx::EffectContext&) override { journal.push_back ("pass " + std::to_string (index)); }
+
+    bool silentInside = false;
 
 private:
     int index;
@@ -43,19 +48,22 @@ struct EffectChainTest : ::testing::Test
         return set;
     }
 
-    std::vector<std::string> run (const fx::EffectOrder& order)
+    std::vector<std::string> run (const fx::EffectOrder& order, float input = 0.0f)
     {
         journal.clear();
-        float left[4] = {}, right[4] = {};
-        chain.run (left, right, 4, { switches.data(), 120.0 }, order);
+        float left[4] = { input, input, input, input }, right[4] = {};
+        lastSilent = chain.run (left, right, 4, { switches.data(), 120.0 }, order);
         lastLeft = left[0];
         return journal;
     }
+
+    RecordingEffect& effect (int index) { return static_cast<RecordingEffect&> (chain.getEffect (index)); }
 
     std::vector<std::string> journal;
     std::array<float, 12> switches {};
     fx::EffectChain chain;
     float lastLeft = 0.0f;
+    bool lastSilent = false;
 };
 } // namespace
 
@@ -112,4 +120,33 @@ TEST_F (EffectChainTest, PrepareClearsTheRunningFlags)
     switches[5] = 0.0f;
     const auto calls = run (fx::defaultEffectOrder);
     EXPECT_TRUE (calls.empty());
+}
+
+TEST_F (EffectChainTest, PassesSilenceOverEffectsThatHoldItUntilOneMakesSound)
+{
+    switches[2] = switches[5] = switches[9] = 1.0f;
+    effect (2).silentInside = effect (9).silentInside = true;
+
+    // Effect 5 holds sound, so what comes out of it is processed further.
+    EXPECT_EQ (run (fx::defaultEffectOrder), (std::vector<std::string> { "pass 2", "process 5", "process 9" }));
+    EXPECT_FALSE (lastSilent);
+
+    effect (5).silentInside = true;
+    EXPECT_EQ (run (fx::defaultEffectOrder), (std::vector<std::string> { "pass 2", "pass 5", "pass 9" }));
+    EXPECT_TRUE (lastSilent);
+
+    // Sound is processed whatever an effect holds.
+    EXPECT_EQ (run (fx::defaultEffectOrder, 0.5f), (std::vector<std::string> { "process 2", "process 5", "process 9" }));
+    EXPECT_FALSE (lastSilent);
+
+    // A negative zero is not silence: arithmetic may turn it into a positive one.
+    EXPECT_EQ (run (fx::defaultEffectOrder, -0.0f), (std::vector<std::string> { "process 2", "process 5", "process 9" }));
+}
+
+TEST_F (EffectChainTest, ReportsSilentOutputWithEveryEffectOff)
+{
+    run (fx::defaultEffectOrder);
+    EXPECT_TRUE (lastSilent);
+    run (fx::defaultEffectOrder, 0.25f);
+    EXPECT_FALSE (lastSilent);
 }

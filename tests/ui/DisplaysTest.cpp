@@ -219,7 +219,9 @@ TEST_F (DisplaysTest, ModalOscillatorDisplayIgnoresPressesTakesTheWheelAndDrawsT
         const auto lit = rowsShowing (barX, oscIy + 7, bottom, colour);
         EXPECT_EQ ((int) lit.size(), height) << "band " << k;
         if (height > 0)
+        {
             EXPECT_EQ (lit.front(), bottom - height + 1) << "band " << k;
+        }
     }
     EXPECT_EQ (pixel (oscIx + 3, oscIy + 1), pal::Text) << "the MODAL label";
 }
@@ -269,9 +271,13 @@ TEST_F (DisplaysTest, FilterCurveIsFlatAtZeroDecibelsWithMixZero)
     setPlain (pid::flt_mix, 0.0f);
     paint();
     for (int k = 0; k < fltIw; ++k)
+    {
         if (fltIx + k != markerX)
+        {
             EXPECT_EQ (rowsShowing (fltIx + k, fltIy, fltIy + fltIh - 1, pal::Pink), std::vector<int> { zeroRow })
                 << "column " << k;
+        }
+    }
 
     // At full mix the resonant low-pass rises above 0 dB near the cutoff and falls far below it at the top.
     setPlain (pid::flt_mix, 1.0f);
