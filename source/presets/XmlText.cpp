@@ -7,6 +7,8 @@ bool isParsableXmlText (const juce::String& text)
     // '<', '?' and '!' are single bytes in UTF-8 and never part of another character.
     const char* const begin = text.toRawUTF8();
     const char* const end = begin + std::strlen (begin);
+    if (! juce::CharPointer_UTF8::isValidString (begin, (int) (end - begin)))
+        return false;
 
     const char* rootStart = begin;
     for (;; ++rootStart)

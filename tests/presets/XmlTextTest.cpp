@@ -29,6 +29,24 @@ TEST (XmlText, RefusesProcessingInstructionsAfterTheRootElementStarts)
         EXPECT_EQ (isParsableXmlText (c.text), c.parsable) << c.text;
 }
 
+// Its UTF-8 reader steps over the end of a text that a broken multi-byte sequence ends, and reads
+// memory beyond it: such texts are refused too.
+TEST (XmlText, RefusesTextThatIsNotValidUtf8)
+{
+    const struct
+    {
+        const char* bytes;
+        bool parsable;
+    } cases[] = {
+        { "<a x=\"\xc3\xa9\"/>", true },
+        { "<a x=\"1\"/>\xf0", false },
+        { "<a x=\"\xff\xff\xff\"/>", false },
+        { "<a\xc3", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (isParsableXmlText (juce::String::fromUTF8 (c.bytes)), c.parsable) << c.bytes;
+}
+
 TEST (XmlText, APresetFileThatWouldHangTheParserIsSkipped)
 {
     TemporaryFolder folder;
